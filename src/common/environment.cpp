@@ -19,6 +19,7 @@ QString SystemEnvironment::home_dir() const { return path_text(QDir::homePath())
 QString SystemEnvironment::current_dir() const { return path_text(QDir::currentPath()); }
 
 QString SystemEnvironment::app_dir() const {
+  if (!app_dir_.isEmpty()) return app_dir_;
   if (QCoreApplication::instance()) return path_text(QCoreApplication::applicationDirPath());
   return current_dir();
 }

@@ -27,6 +27,11 @@ class SystemEnvironment : public Environment {
   QString current_dir() const override;
   QString app_dir() const override;
   QString config_dir() const override;
+  // The program folder, taken from the program's own path before any application object exists.
+  void set_app_dir(const QString& dir) { app_dir_ = dir; }
+
+ private:
+  QString app_dir_;
 };
 
 // A fixed environment for tests.
