@@ -1,0 +1,100 @@
+#pragma once
+// A frame that lays its children out left to right and wraps them into further rows when its
+// width runs out. Rows share grid columns: the k-th item of every row stands in column k, and a
+// column is as wide as the widest item (with its spacing) any row puts there. Re-layouts are
+// coalesced: any number of additions and size changes in a row lead to one deferred pass.
+#include <QFrame>
+#include <QLayout>
+#include <QList>
+#include <QPoint>
+#include <QVector>
+
+class QTimer;
+
+namespace tesmara {
+
+// The layout behind FlowFrame. It only places items in the cells that FlowFrame::reflow
+// assigned; the assignment itself is computed by flow_cells.
+class FlowLayout : public QLayout {
+ public:
+  struct Entry {
+    QLayoutItem* item = nullptr;
+    int padx = 3;
+    int pady = 3;
+    Qt::Alignment sticky = Qt::AlignLeft;
+    int row = -1;  // -1 until the first reflow placed it
+    int column = -1;
+  };
+
+  explicit FlowLayout(QWidget* parent);
+  ~FlowLayout() override;
+
+  void add_entry(QWidget* w, int padx, int pady, Qt::Alignment sticky);
+  // Assigns rows and columns for the width `width` (the fit test of the reflow) and returns
+  // whether any cell changed.
+  bool assign_cells(int width);
+  // Cells as the last assignment left them, in the order the items were added.
+  const QVector<Entry>& entries() const { return entries_; }
+  int row_count() const;
+
+  // QLayout
+  void addItem(QLayoutItem* item) override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  int count() const override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  Qt::Orientations expandingDirections() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  struct Cell {
+    int row;
+    int column;
+  };
+  // Row and column of every entry for an inner width (hidden items get -1).
+  QVector<Cell> compute_cells(int width) const;
+  // Total size of the grid the cells span (without the layout's margins).
+  QSize grid_size(const QVector<Cell>& cells) const;
+  QSize entry_size(const Entry& e) const;
+
+  QVector<Entry> entries_;
+};
+
+class FlowFrame : public QFrame {
+  Q_OBJECT
+ public:
+  explicit FlowFrame(QWidget* parent = nullptr);
+
+  // Appends `w` to the flow (it becomes a child of this frame if it is not one yet) with its
+  // horizontal and vertical outer spacing and its alignment in the cell, and schedules a
+  // re-layout. Default alignment: the left edge, vertically centred.
+  void flow_add(QWidget* w, int padx = 3, int pady = 3, Qt::Alignment sticky = Qt::AlignLeft);
+
+  // Requests one re-layout at the next idle moment; a pending one is cancelled first.
+  void schedule_reflow();
+  // Lays the items out now: wraps them into rows for the current width.
+  void reflow();
+  bool reflow_pending() const;
+
+  // Grid cell (x = column, y = row) of a flow item after the last reflow; (-1, -1) when the
+  // widget is not in the flow or has not been placed yet.
+  QPoint cell_of(const QWidget* w) const;
+  int row_count() const;
+  FlowLayout* flow_layout() const { return layout_; }
+
+ signals:
+  // Emitted at the end of every reflow.
+  void reflowed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  FlowLayout* layout_;
+  QTimer* flow_job_;
+};
+
+}  // namespace tesmara
