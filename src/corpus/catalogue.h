@@ -17,6 +17,8 @@ constexpr int SEARCH_DEPTH_LIMIT = 4;
 
 // Last extension ".md"/".txt" (any case) and a known name or "anweis" in the stem.
 bool is_instruction_file(const QString& path);
+// The same rule for a bare file name (no separators), for the discovery walk.
+bool is_instruction_file_name(const QString& name);
 // Kind label of a project file ("Projekt-AGENTS", "Arbeitsregeln", ...).
 QString _kind(const QString& path);
 

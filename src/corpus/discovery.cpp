@@ -1,0 +1,126 @@
+#include "corpus/discovery.h"
+
+#include <QHash>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/path_text.h"
+#include "common/text.h"
+#include "corpus/catalogue.h"
+#include "corpus/fs_names.h"
+
+namespace fs = std::filesystem;
+
+namespace tesmara {
+
+namespace {
+
+// A folder entry seen during the walk; `text` is the path text that will be reported.
+struct Found {
+  fs::path path;
+  QString text;
+};
+
+bool is_skipped_dir(const QString& name) {
+  return name.startsWith(u'.') || SKIP_DIRS.contains(lower(name));
+}
+
+// Adds a file entry when its name is an instruction file name. Size and type are checked
+// later; the name test comes first because it needs no system call.
+void collect_file(const fs::directory_entry& e, const QString& dir_text, std::vector<Found>& out) {
+  const QString name = from_fs_name(e.path().filename());
+  if (!is_instruction_file_name(name)) return;
+  out.push_back({e.path(), dir_text + path_separator() + name});
+}
+
+// Walks a search folder top-down: the files of a folder first, then its subfolders in listing
+// order. Folders at depth 4 or more below the search folder are never reached.
+void walk(const fs::path& dir, const QString& dir_text, int depth, std::vector<Found>& out) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
+  if (ec) return;
+  std::vector<std::pair<fs::path, QString>> subdirs;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const fs::directory_entry& e = *it;
+    std::error_code tec;
+    if (e.is_directory(tec)) {
+      // Links to folders are neither entered nor collected.
+      if (e.is_symlink(tec) || depth + 1 >= SEARCH_DEPTH_LIMIT) continue;
+      const QString name = from_fs_name(e.path().filename());
+      if (is_skipped_dir(name)) continue;
+      subdirs.emplace_back(e.path(), dir_text + path_separator() + name);
+    } else {
+      collect_file(e, dir_text, out);
+    }
+  }
+  for (const auto& [path, text] : subdirs) walk(path, text, depth + 1, out);
+}
+
+void collect_project(const fs::path& project, const QString& project_text, std::vector<Found>& out) {
+  std::error_code ec;
+  {
+    fs::directory_iterator it(project, fs::directory_options::skip_permission_denied, ec);
+    if (!ec) {
+      for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::error_code tec;
+        // A link counts as what it points to; anything that is not a folder is checked later.
+        if (it->is_directory(tec)) continue;
+        collect_file(*it, project_text, out);
+      }
+    }
+  }
+  for (const QString& name : SEARCH_SUBDIRS) {
+    const fs::path sub = project / to_fs_path(name);
+    std::error_code dec;
+    if (!fs::is_directory(sub, dec)) continue;
+    walk(sub, project_text + path_separator() + name, 0, out);
+  }
+}
+
+}  // namespace
+
+QStringList discover_project_paths(const RootState& state) {
+  if (!state.root_selected) return {};
+  const fs::path root = to_fs_path(state.root);
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return {};
+
+  std::vector<Found> found;
+  fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  if (ec) return {};
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code tec;
+    // Every folder directly in the instruction folder is a project folder, links included.
+    if (!it->is_directory(tec)) continue;
+    const QString name = from_fs_name(it->path().filename());
+    collect_project(it->path(), path_join(state.root, name), found);
+  }
+
+  // Size and type checks; the last path of each lower-cased text wins.
+  QHash<QString, QString> by_key;
+  by_key.reserve(static_cast<qsizetype>(found.size()));
+  for (const Found& f : found) {
+    // file_size follows links and fails for anything but a regular file (a broken link,
+    // a folder, a pipe that would block the read), so those are skipped too.
+    std::error_code sec;
+    const std::uintmax_t size = fs::file_size(f.path, sec);
+    if (sec || size > static_cast<std::uintmax_t>(MAX_BYTES)) continue;
+    by_key.insert(lower(f.text), f.text);
+  }
+
+  std::vector<std::pair<QString, QString>> sorted;
+  sorted.reserve(static_cast<size_t>(by_key.size()));
+  for (auto i = by_key.cbegin(); i != by_key.cend(); ++i) sorted.emplace_back(i.key(), i.value());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return code_point_less(a.first, b.first); });
+  QStringList result;
+  result.reserve(static_cast<qsizetype>(sorted.size()));
+  for (auto& p : sorted) result.append(std::move(p.second));
+  return result;
+}
+
+}  // namespace tesmara

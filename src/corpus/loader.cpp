@@ -1,0 +1,70 @@
+#include "corpus/loader.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "common/os_error.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "common/text_io.h"
+#include "corpus/catalogue.h"
+#include "corpus/central_index.h"
+#include "corpus/discovery.h"
+#include "corpus/fs_names.h"
+
+namespace tesmara {
+
+Record _record(const QString& path, const QString& project, const QString& group, const QString& text) {
+  Record r;
+  r.path = path;
+  r.title = path_name(path);
+  r.project = project;
+  r.group = group;
+  r.text = text;
+  return r;
+}
+
+namespace {
+
+// Reads a file that must be a regular file (a link counts as its target). None when it is
+// missing, a folder or unreadable: the load goes on without it.
+std::optional<QString> read_if_file(const QString& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(to_fs_path(path), ec)) return std::nullopt;
+  try {
+    return read_text(path);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void _build_data(const RootState& state, std::vector<Record>& records, CentralIndex& index) {
+  if (!state.root_selected) return;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(to_fs_path(state.root), ec)) return;
+
+  for (const auto& [name, group] : ROOT_FILES) {
+    const QString path = path_join(state.root, name);
+    auto text = read_if_file(path);
+    if (!text) continue;
+    if (lower(name) != u"versionen.txt") add_to_central_index(*text, index);
+    records.push_back(_record(path, CENTRAL_PROJECT, group, *text));
+  }
+
+  const QStringList paths = discover_project_paths(state);
+  records.reserve(records.size() + static_cast<size_t>(paths.size()));
+  for (const QString& path : paths) {
+    auto text = read_if_file(path);
+    if (!text) continue;
+    const auto rel = path_relative_parts(path, state.root);
+    if (!rel || rel->isEmpty()) continue;
+    Record r = _record(path, rel->first(), _kind(path), *text);
+    r.compare = _compare_lines(r.text, index);
+    records.push_back(std::move(r));
+  }
+}
+
+}  // namespace tesmara

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "corpus/loader.h"
+#include "tree_fixture.h"
+
+using namespace tesmara;
+using tesmara::testing::TreeFixture;
+
+TEST(Loader, CentralFilesInCatalogueOrderThenProjects) {
+  TreeFixture t;
+  t.put("versionen.txt", "- Version 2026.06.05.1 mit langer Zeile\n");
+  t.put("WEBSEITE-BAUEN.md", "# Webseiten\n- Echte deutsche Umlaute verwenden.\n");
+  t.put("AGENTS.md", "# Globale Arbeitsregeln\n- Immer UTF-8 ohne BOM schreiben.\n");
+  t.mkdir("APP-BAUEN.md");  // a folder with a central name is left out
+  t.put("Projekt/AGENTS.md",
+        "## Globale Arbeitsregeln\n- Version 2026.06.05.1 mit langer Zeile\n- Echte deutsche Umlaute verwenden.\n"
+        "- Nur hier gilt diese lokale Regel.\n");
+  t.put("Projekt/docs/webseite-anweisung.md", "kurz\n");
+
+  std::vector<Record> records;
+  CentralIndex index;
+  _build_data(t.state(), records, index);
+
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0].path, t.path("AGENTS.md"));
+  EXPECT_EQ(records[0].title, QStringLiteral("AGENTS.md"));
+  EXPECT_EQ(records[0].project, QStringLiteral("Tesmara"));
+  EXPECT_EQ(records[0].group, QStringLiteral("Globale Arbeitsregeln"));
+  EXPECT_TRUE(records[0].compare.empty());
+  EXPECT_EQ(records[1].title, QStringLiteral("WEBSEITE-BAUEN.md"));
+  EXPECT_EQ(records[1].group, QStringLiteral("Oeffentliche Webseiten"));
+  EXPECT_EQ(records[2].title, QStringLiteral("versionen.txt"));
+  EXPECT_EQ(records[2].group, QStringLiteral("Versionen"));
+
+  const Record& p = records[3];
+  EXPECT_EQ(p.path, t.path("Projekt/AGENTS.md"));
+  EXPECT_EQ(p.project, QStringLiteral("Projekt"));
+  EXPECT_EQ(p.group, QStringLiteral("Projekt-AGENTS"));
+  EXPECT_FALSE(is_central(p));
+  ASSERT_EQ(p.compare.size(), 4u);
+  // versionen.txt feeds nothing into the index.
+  EXPECT_EQ((std::vector<bool>{p.compare[0].same, p.compare[1].same, p.compare[2].same, p.compare[3].same}),
+            (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(p.compare[3].number, 4);
+
+  EXPECT_EQ(records[4].path, t.path("Projekt/docs/webseite-anweisung.md"));
+  EXPECT_EQ(records[4].group, QStringLiteral("Website-Anweisung"));
+  EXPECT_TRUE(records[4].compare.empty());
+  EXPECT_FALSE(index.contains(QStringLiteral("version 2026.06.05.1 mit langer zeile")));
+  EXPECT_EQ(index.size(), 3);
+}
+
+TEST(Loader, NothingWithoutSelectionAndLabelsOfSpecialFolders) {
+  TreeFixture t;
+  t.put("AGENTS.md", "- Immer UTF-8 ohne BOM schreiben.\n");
+  t.put("Tesmara/AGENTS.md", "- Immer UTF-8 ohne BOM schreiben.\n");
+  std::vector<Record> records;
+  CentralIndex index;
+  _build_data(t.state(false), records, index);
+  EXPECT_TRUE(records.empty());
+  EXPECT_TRUE(index.isEmpty());
+
+  _build_data(t.state(), records, index);
+  ASSERT_EQ(records.size(), 2u);
+  // A project folder named "Tesmara" carries the central label.
+  EXPECT_EQ(records[1].project, QStringLiteral("Tesmara"));
+  EXPECT_TRUE(is_central(records[1]));
+  EXPECT_EQ(records[1].group, QStringLiteral("Projekt-AGENTS"));
+}
+
+TEST(Loader, RelativeFolderAndOddEncodings) {
+  TreeFixture t;
+  t.put("p/bom-anweisung.md", "\xEF\xBB\xBF- Regel mit BOM am Anfang\r\n");
+  t.put("p/cp1252-anweisung.md", "- \xC4nderungen f\xFCr \xDC" "bersetzer\r\n");
+  // A relative folder stays relative in every path text, and the project label is still the
+  // first component below it.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(path_parent(t.root())));
+  RootState s = t.state();
+  s.root = QStringLiteral("./") + path_name(t.root()) + QStringLiteral("//");
+  s.update_root_dependent_paths();
+  std::vector<Record> records;
+  CentralIndex index;
+  _build_data(s, records, index);
+  QDir::setCurrent(before);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].text, QStringLiteral("- Regel mit BOM am Anfang\n"));
+  EXPECT_EQ(records[1].text, QStringLiteral("- Änderungen für Übersetzer\n"));
+  EXPECT_EQ(records[0].path, path_join(path_name(t.root()), QStringLiteral("p/bom-anweisung.md")));
+  EXPECT_EQ(records[0].project, QStringLiteral("p"));
+}
