@@ -64,10 +64,12 @@ class TabView {
   virtual void record_loading(Record& record) { (void)record; }
 };
 
-// The side-by-side tab: F3 (+1) and Shift+F3 (-1) step through its displayed rows.
+// The side-by-side tab: F3 (+1) and Shift+F3 (-1) step through its displayed rows; the
+// toolbar's audit buttons export the report ("json", "csv", "html").
 class ContrastTabView : public TabView {
  public:
   virtual void jump_contrast_match(int step) { (void)step; }
+  virtual void export_audit_report(const QString& format) { (void)format; }
 };
 
 // The perfect version tab: Ctrl+E exports the perfect text as ".md".

@@ -1,0 +1,755 @@
+#include "shell/instruction_gui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "app/instruction_root.h"
+#include "common/os_error.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "common/text_io.h"
+#include "common/time_stamps.h"
+#include "corpus/central_index.h"
+#include "corpus/differences_view.h"
+#include "corpus/editor_view.h"
+#include "corpus/file_tree_view.h"
+#include "corpus/loader.h"
+#include "shell/flow_frame.h"
+#include "shell/qt_dialogs.h"
+#include "shell/tab_views.h"
+#include "shell/tooltip.h"
+
+namespace tesmara {
+
+namespace {
+
+const QColor PANEL(0xec, 0xe9, 0xd8);
+const QColor TITLE(0x00, 0x3c, 0x74);
+const QColor SECONDARY(0x33, 0x33, 0x33);
+
+const char* const ACTIVE_TAB_STYLE =
+    "QPushButton { background: #ffffff; color: #003c74; border: 2px inset #c8c5b8; padding: 2px 8px; }";
+const char* const INACTIVE_TAB_STYLE =
+    "QPushButton { background: #ece9d8; color: #000000; border: 2px outset #f4f2e8; padding: 2px 8px; }";
+
+void set_background(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, c);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void set_text_colour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, c);
+  w->setPalette(p);
+}
+
+std::filesystem::path fs_path(const QString& s) {
+#ifdef _WIN32
+  return std::filesystem::path(s.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(s).toStdString());
+#endif
+}
+
+// Copies a file to a target that must not exist yet and gives the copy the source's
+// modification time. Throws FileError with the operating system's message.
+void copy_with_time(const QString& from, const QString& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(fs_path(from), fs_path(to), std::filesystem::copy_options::none, ec);
+  if (ec) throw_file_error(ec, to);
+  const auto t = std::filesystem::last_write_time(fs_path(from), ec);
+  if (!ec) std::filesystem::last_write_time(fs_path(to), t, ec);  // the copy itself is what matters
+}
+
+// A frame with a margin layout around one widget.
+QWidget* padded(QWidget* parent, QWidget* child, int left, int top, int right, int bottom) {
+  auto* box = new QWidget(parent);
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(left, top, right, bottom);
+  l->setSpacing(0);
+  child->setParent(box);
+  l->addWidget(child);
+  return box;
+}
+
+}  // namespace
+
+InstructionGui::InstructionGui(RootState& state, const Environment& env, const Clock& clock, Dialogs* dialogs,
+                               const QString& lang)
+    : InstructionGui(state, env, clock, dialogs, lang, default_tab_view_factories()) {}
+
+InstructionGui::InstructionGui(RootState& state, const Environment& env, const Clock& clock, Dialogs* dialogs,
+                               const QString& lang, TabViewFactories factories)
+    : state_(state), env_(env), clock_(clock), factories_(std::move(factories)) {
+  // 1. Language.
+  lang_ = lang == QStringLiteral("de") ? QStringLiteral("de") : QStringLiteral("en");
+  // 2. The main window; it is the parent of the start-up dialogs.
+  _create_window();
+  if (dialogs) {
+    dialogs_ = dialogs;
+  } else {
+    own_dialogs_ = std::make_unique<QtDialogs>(window_.get());
+    dialogs_ = own_dialogs_.get();
+  }
+  // 3. Application state and the view controllers (which read their own start data).
+  language_var_ = lang_;
+  review_text_ = tr(QStringLiteral("ungeprüft"), QStringLiteral("unreviewed"));
+  const TabViewFactories defaults = default_tab_view_factories();
+  contradictions_view_ = (factories_.contradictions ? factories_.contradictions : defaults.contradictions)(*this);
+  perfect_view_ = (factories_.perfect ? factories_.perfect : defaults.perfect)(*this);
+  proposals_view_ = (factories_.proposals ? factories_.proposals : defaults.proposals)(*this);
+  help_view_ = (factories_.help ? factories_.help : defaults.help)(*this);
+  side_by_side_view_ = (factories_.side_by_side ? factories_.side_by_side : defaults.side_by_side)(*this);
+  // 4. Instruction folder (may ask through the dialogs).
+  settings_error_ = ensure_instruction_root_selected(state_, env_, clock_, *dialogs_, lang_);
+  // 5. Folder line.
+  root_path_var_ = root_path_text(state_, lang_);
+  // 6. Records.
+  _build_data(state_, records_, central_index_);
+  // 7. Window content.
+  _build_ui();
+  // 8. First record.
+  _load_first();
+  if (settings_error_)
+    set_status(tr(QStringLiteral("Anweisungsordner für diesen Start gesetzt, Einstellungen nicht gespeichert: "),
+                  QStringLiteral("Instruction folder set for this run, settings not saved: ")) +
+               *settings_error_);
+}
+
+InstructionGui::~InstructionGui() {
+  // The widgets go first, while every handler they might still reach is intact.
+  content_ = nullptr;
+  window_.reset();
+}
+
+Record* InstructionGui::current() {
+  if (current_ >= 0 && current_ < static_cast<int>(records_.size())) return &records_[static_cast<size_t>(current_)];
+  if (detached_) return &*detached_;
+  return nullptr;
+}
+
+QWidget* InstructionGui::main_window() { return window_.get(); }
+
+QString InstructionGui::_window_title() const {
+  return tr(QStringLiteral("Codex-Tesmara Anweisungen - Editor"), QStringLiteral("Codex Tesmara Instructions - Editor"));
+}
+
+std::function<QString(const QString&, const QString&)> InstructionGui::_tr_fn() const {
+  return [this](const QString& de, const QString& en) { return tr(de, en); };
+}
+
+void InstructionGui::_create_window() {
+  window_ = std::make_unique<QMainWindow>();
+  window_->setWindowTitle(_window_title());
+  window_->resize(1180, 760);
+  window_->setMinimumSize(920, 560);
+  const QString assets = path_join(env_.app_dir(), QStringLiteral("assets"));
+  const QString icon_file = path_join(assets, QStringLiteral("codex-tesmara-logo.png"));
+  if (QFileInfo(icon_file).isFile() && logo_image_.load(icon_file)) {
+    window_->setWindowIcon(QIcon(logo_image_));
+    QApplication::setWindowIcon(QIcon(logo_image_));
+  } else {
+    logo_image_ = QPixmap();
+  }
+  const QString header_file = path_join(assets, QStringLiteral("codex-tesmara-logo-64.png"));
+  if (!(QFileInfo(header_file).isFile() && logo_header_image_.load(header_file))) logo_header_image_ = QPixmap();
+  // Classic look first, then the native Windows look, then the toolkit default.
+  const QStringList available = QStyleFactory::keys();
+  for (const QString& name : {QStringLiteral("Windows"), QStringLiteral("windowsvista"), QStringLiteral("Fusion")}) {
+    if (!available.contains(name, Qt::CaseInsensitive)) continue;
+    if (QApplication::style() && QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0) break;
+    if (QStyle* style = QStyleFactory::create(name)) {
+      QApplication::setStyle(style);
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// UI build
+
+void InstructionGui::_build_ui() {
+  tab_registry_ = false;
+  visible_tabs_.clear();
+  path_var_.clear();
+  language_var_ = lang_;
+  view_state_.contrast_search.clear();
+  view_state_.contrast_filter = QStringLiteral("all");
+  view_state_.contrast_jump_index = -1;
+  view_state_.selected_proposal = 0;
+
+  // 1. Menu bar (the previous one is deleted by the window).
+  _build_menu();
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  content_ = content;
+  // 2. Header, 3. toolbar, 4. split area.
+  column->addWidget(_build_header(content));
+  toolbar_ = _build_toolbar(content);
+  column->addWidget(toolbar_);
+  column->addWidget(_build_split(content), 1);
+  // 6. Status bar.
+  auto* status = new QLabel(content);
+  status->setFrameShape(QFrame::Panel);
+  status->setFrameShadow(QFrame::Sunken);
+  status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  status->setTextFormat(Qt::PlainText);
+  status_label_ = status;
+  column->addWidget(status);
+  set_status(tr(QStringLiteral("Bereit."), QStringLiteral("Ready.")));
+
+  // The previous content is hidden at once and deleted when control returns to the event loop,
+  // so a rebuild may start from a handler of one of its own widgets.
+  window_->setCentralWidget(content);
+
+  // 7. Keyboard shortcuts.
+  _bind_shortcuts();
+
+  // 8. First renderings.
+  _fill_tree();
+  render_proposals();
+  render_contradictions();
+  notebook_->setCurrentIndex(0);
+  sync_visible_tabs();
+}
+
+void InstructionGui::_build_menu() {
+  auto* bar = new QMenuBar;
+  QMenu* file = bar->addMenu(tr(QStringLiteral("Datei"), QStringLiteral("File")));
+  file->setTearOffEnabled(false);
+  file->addAction(tr(QStringLiteral("Speichern"), QStringLiteral("Save")), this, [this] { save_current(); });
+  file->addAction(tr(QStringLiteral("Neu laden"), QStringLiteral("Reload")), this, [this] { reload_current(); });
+  file->addAction(tr(QStringLiteral("Anweisungsordner wählen"), QStringLiteral("Choose instruction folder")), this,
+                  [this] { choose_instruction_root(); });
+  file->addSeparator();
+  file->addAction(tr(QStringLiteral("Beenden"), QStringLiteral("Exit")), this, [this] { window_->close(); });
+  QMenu* help = bar->addMenu(tr(QStringLiteral("Hilfe"), QStringLiteral("Help")));
+  help->addAction(tr(QStringLiteral("Ausführliche Hilfe"), QStringLiteral("Detailed help")), this,
+                  [this] { show_help(); });
+  help->addAction(tr(QStringLiteral("Info"), QStringLiteral("About")), this, [this] { show_info(); });
+  window_->setMenuBar(bar);
+}
+
+QWidget* InstructionGui::_build_header(QWidget* parent) {
+  auto* header = new QFrame(parent);
+  header->setFrameShape(QFrame::Box);
+  header->setFrameShadow(QFrame::Sunken);
+  header->setLineWidth(1);
+  set_background(header, PANEL);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(0);
+  if (!logo_header_image_.isNull()) {
+    auto* logo = new QLabel(header);
+    logo->setPixmap(logo_header_image_);
+    logo->setContentsMargins(8, 6, 8, 6);
+    row->addWidget(logo, 0, Qt::AlignVCenter);
+  }
+  auto* text = new QWidget(header);
+  auto* lines = new QVBoxLayout(text);
+  lines->setContentsMargins(0, 6, 0, 6);
+  lines->setSpacing(0);
+  auto* title = new QLabel(tr(QStringLiteral("Codex-Tesmara Anweisungen"), QStringLiteral("Codex Tesmara Instructions")), text);
+  QFont title_font(QStringLiteral("Tahoma"), 13);
+  title_font.setBold(true);
+  title->setFont(title_font);
+  set_text_colour(title, TITLE);
+  auto* subtitle = new QLabel(tr(QStringLiteral("Root-Regeln, projektlokale Regeln und Unterschiede zur Tesmara bearbeiten"),
+                                 QStringLiteral("Edit root rules, project-local rules, and differences to the central baseline")),
+                              text);
+  set_text_colour(subtitle, SECONDARY);
+  auto* folder = new QLabel(root_path_var_, text);
+  folder->setTextFormat(Qt::PlainText);
+  set_text_colour(folder, SECONDARY);
+  root_label_ = folder;
+  for (QLabel* l : std::initializer_list<QLabel*>{title, subtitle, folder}) {
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lines->addWidget(l);
+  }
+  row->addWidget(text, 1);
+  return header;
+}
+
+FlowFrame* InstructionGui::_build_toolbar(QWidget* parent) {
+  auto* bar = new FlowFrame(parent);
+  bar->setFrameShape(QFrame::Panel);
+  bar->setFrameShadow(QFrame::Raised);
+  bar->setLineWidth(1);
+  set_background(bar, PANEL);
+  const LanguageSource ls = language_source();
+  button(bar, QStringLiteral("Speichern"), QStringLiteral("Save"), [this] { save_current(); },
+         QStringLiteral("Speichert die aktuell geöffnete Anweisungsdatei. Vor dem Schreiben wird eine Sicherung im "
+                        "passenden Versionierungsordner angelegt."),
+         QStringLiteral("Saves the currently opened instruction file. A backup is created in the appropriate "
+                        "versioning folder before writing."),
+         ls);
+  button(bar, QStringLiteral("Ordner"), QStringLiteral("Folder"), [this] { choose_instruction_root(); },
+         QStringLiteral("Öffnet die Ordnerauswahl für den Anweisungsordner. Die Auswahl wird unter "
+                        "%APPDATA%\\CodexTesmaraAnweisungen gespeichert."),
+         QStringLiteral("Opens the folder picker for the instruction folder. The selection is stored under "
+                        "%APPDATA%\\CodexTesmaraAnweisungen."),
+         ls);
+  button(bar, QStringLiteral("Neu laden"), QStringLiteral("Reload"), [this] { reload_current(); },
+         QStringLiteral("Lädt die ausgewählte Datei erneut von der Platte. Ungespeicherte Editoränderungen müssen "
+                        "vorher bestätigt oder verworfen werden."),
+         QStringLiteral("Reloads the selected file from disk. Unsaved editor changes must be confirmed or "
+                        "discarded first."),
+         ls);
+  button(bar, QStringLiteral("Vergleich aktualisieren"), QStringLiteral("Refresh comparison"), [this] { render_compare(); },
+         QStringLiteral("Berechnet die Vergleichsansicht für die aktuell geöffnete Datei erneut und zeigt gleiche "
+                        "sowie abweichende Regelzeilen."),
+         QStringLiteral("Recalculates the comparison view for the current file and shows equal and differing rule "
+                        "lines."),
+         ls);
+  button(bar, QStringLiteral("Prüfbericht JSON"), QStringLiteral("Audit JSON"),
+         [this] { side_by_side_view_->export_audit_report(QStringLiteral("json")); },
+         QStringLiteral("Exportiert einen maschinenlesbaren Prüfbericht mit Ampel, Review-Status, Abdeckung, Lücken "
+                        "und Zusatzregeln für alle eingelesenen Dateien."),
+         QStringLiteral("Exports a machine-readable audit report with traffic light, review status, coverage, gaps, "
+                        "and added rules for all loaded files."),
+         ls);
+  button(bar, QStringLiteral("CSV"), QStringLiteral("CSV"),
+         [this] { side_by_side_view_->export_audit_report(QStringLiteral("csv")); },
+         QStringLiteral("Exportiert den Prüfbericht als Semikolon-CSV für Tabellenprogramme oder weitere Auswertung."),
+         QStringLiteral("Exports the audit report as semicolon-separated CSV for spreadsheets or further analysis."),
+         ls);
+  button(bar, QStringLiteral("HTML"), QStringLiteral("HTML"),
+         [this] { side_by_side_view_->export_audit_report(QStringLiteral("html")); },
+         QStringLiteral("Exportiert den Prüfbericht als eigenständige HTML-Tabelle mit sichtbarem Tabellenkopf und "
+                        "umbrechenden Zellen."),
+         QStringLiteral("Exports the audit report as a standalone HTML table with a visible header and wrapping "
+                        "cells."),
+         ls);
+  auto* label = new QLabel(tr(QStringLiteral("Sprache:"), QStringLiteral("Language:")), bar);
+  set_background(label, PANEL);
+  bar->flow_add(label, 12, 3);
+  auto* box = new QComboBox(bar);
+  box->setEditable(false);
+  box->addItems({QStringLiteral("de"), QStringLiteral("en")});
+  box->setCurrentText(language_var_);
+  box->setMinimumContentsLength(10);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(box, &QComboBox::activated, this, [this, box](int) {
+    if (box != language_box_) return;
+    language_var_ = box->currentText();
+    set_language(language_var_);
+  });
+  tip(box, QStringLiteral("Schaltet die GUI-Beschriftungen zwischen Deutsch und Englisch um. Beim Start wird Deutsch nur "
+                          "auf deutschem Windows gewählt, sonst Englisch."),
+      QStringLiteral("Switches the GUI chrome between German and English. At startup, German is selected only on a "
+                     "German Windows UI, otherwise English."),
+      ls);
+  bar->flow_add(box, 3, 3);
+  language_box_ = box;
+  return bar;
+}
+
+QWidget* InstructionGui::_build_split(QWidget* parent) {
+  auto* split = new QSplitter(Qt::Horizontal, parent);
+  split->setHandleWidth(5);
+  split->setChildrenCollapsible(false);
+
+  // Left pane: title and file tree.
+  auto* left = new QFrame(split);
+  left->setFrameShape(QFrame::Panel);
+  left->setFrameShadow(QFrame::Sunken);
+  left->setLineWidth(2);
+  auto* left_column = new QVBoxLayout(left);
+  left_column->setContentsMargins(0, 0, 0, 0);
+  left_column->setSpacing(0);
+  auto* pane_title = new QLabel(tr(QStringLiteral("Anweisungsdateien"), QStringLiteral("Instruction files")), left);
+  pane_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pane_title->setContentsMargins(6, 6, 6, 2);
+  left_column->addWidget(pane_title);
+  QTreeWidget* tree = make_file_tree(left);
+  left_column->addWidget(padded(left, tree, 6, 6, 6, 6), 1);
+  tree_ = tree;
+  connect(tree, &QTreeWidget::itemSelectionChanged, this, [this, tree] {
+    if (tree == tree_) on_select();
+  });
+
+  // Right pane: path line, tab button bar, notebook.
+  auto* right = new QWidget(split);
+  auto* right_column = new QVBoxLayout(right);
+  right_column->setContentsMargins(0, 0, 0, 0);
+  right_column->setSpacing(0);
+  auto* path = new QLabel(path_var_, right);
+  path->setFrameShape(QFrame::Panel);
+  path->setFrameShadow(QFrame::Sunken);
+  path->setLineWidth(1);
+  path->setTextFormat(Qt::PlainText);
+  path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  path_label_ = path;
+  right_column->addWidget(padded(right, path, 6, 6, 6, 6));
+  auto* tab_bar = new FlowFrame(right);
+  tab_bar->setFrameShape(QFrame::Panel);
+  tab_bar->setFrameShadow(QFrame::Raised);
+  tab_bar->setLineWidth(1);
+  set_background(tab_bar, PANEL);
+  tab_button_bar_ = tab_bar;
+  right_column->addWidget(padded(right, tab_bar, 6, 0, 6, 0));
+  auto* notebook = new QStackedWidget(right);
+  notebook_ = notebook;
+  right_column->addWidget(padded(right, notebook, 6, 0, 6, 6), 1);
+  connect(notebook, &QStackedWidget::currentChanged, this, [this, notebook](int) {
+    if (notebook == notebook_) sync_visible_tabs();
+  });
+  tab_registry_ = true;
+
+  // 5. The nine tabs in their order.
+  QPlainTextEdit* editor = make_editor(notebook);
+  editor_ = editor;
+  connect(editor, &QPlainTextEdit::modificationChanged, this, [this, editor](bool modified) {
+    if (editor == editor_) _mark_dirty(modified);
+  });
+  add_visible_tab(editor, QStringLiteral("Bearbeiten"), QStringLiteral("Edit"));
+  QTreeWidget* table = make_differences_table(notebook, _tr_fn());
+  compare_table_ = table;
+  add_visible_tab(table, QStringLiteral("Unterschiede"), QStringLiteral("Differences"));
+  contradictions_view_->build(notebook);
+  perfect_view_->build(notebook);
+  proposals_view_->build(notebook);
+  help_view_->build(notebook);
+  side_by_side_view_->build(notebook);
+
+  split->addWidget(left);
+  split->addWidget(right);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setSizes({320, 1180 - 320});
+  return split;
+}
+
+void InstructionGui::_bind_shortcuts() {
+  // Children of the content, so a rebuild replaces them; window-wide, so they act while any
+  // widget of the window (the editor too) has the focus.
+  auto bind = [this](const QKeySequence& keys, std::function<void()> action) {
+    auto* s = new QShortcut(keys, content_);
+    s->setContext(Qt::WindowShortcut);
+    s->setAutoRepeat(false);
+    connect(s, &QShortcut::activated, this, std::move(action));
+  };
+  bind(QKeySequence(Qt::Key_F3), [this] { jump_contrast_match(1); });
+  bind(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { jump_contrast_match(-1); });
+  // Ctrl+E only: with Shift held the sequence differs, so Ctrl+Shift+E does nothing.
+  bind(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { export_perfect_text(QStringLiteral(".md")); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab registry
+
+void InstructionGui::add_visible_tab(QWidget* page, const QString& de, const QString& en) {
+  if (!tab_registry_ || !notebook_ || !page) return;
+  const QString title = tr(de, en);
+  notebook_->addWidget(page);
+  auto* b = new QPushButton(title, tab_button_bar_);
+  b->setFocusPolicy(Qt::TabFocus);
+  b->setStyleSheet(QString::fromLatin1(INACTIVE_TAB_STYLE));
+  b->setProperty("active", false);
+  QPointer<QWidget> target(page);
+  connect(b, &QPushButton::clicked, this, [this, target] {
+    if (target) select_visible_tab(target);
+  });
+  tab_button_bar_->flow_add(b, 0, 2);
+  visible_tabs_.emplace_back(page, b);
+  tip(b,
+      QStringLiteral("Wechselt zum Bereich \"%1\". Die Tab-Schaltflächen brechen automatisch in weitere Zeilen um und "
+                     "bleiben vollständig sichtbar.")
+          .arg(title),
+      QStringLiteral("Switches to \"%1\". Tab buttons wrap into additional rows and remain fully visible.").arg(title),
+      language_source());
+}
+
+void InstructionGui::select_visible_tab(QWidget* page) {
+  if (!notebook_ || !page || notebook_->indexOf(page) < 0) return;
+  notebook_->setCurrentWidget(page);
+  sync_visible_tabs();
+}
+
+void InstructionGui::sync_visible_tabs() {
+  if (!tab_registry_ || !notebook_) return;
+  QWidget* selected = notebook_->currentWidget();
+  for (auto& [page, b] : visible_tabs_) {
+    if (!b) continue;
+    const bool active = page && page == selected;
+    if (b->property("active").toBool() == active && !b->styleSheet().isEmpty()) continue;
+    b->setProperty("active", active);
+    b->setStyleSheet(QString::fromLatin1(active ? ACTIVE_TAB_STYLE : INACTIVE_TAB_STYLE));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderings
+
+void InstructionGui::render_compare() {
+  if (!compare_table_) return;
+  Record* r = current();
+  fill_differences_table(compare_table_, r ? &r->compare : nullptr);
+}
+
+void InstructionGui::render_contradictions() { contradictions_view_->render(); }
+void InstructionGui::render_proposals() { proposals_view_->render(); }
+void InstructionGui::render_perfect() { perfect_view_->render(); }
+void InstructionGui::render_side_by_side() { side_by_side_view_->render(); }
+
+void InstructionGui::set_status(const QString& text) {
+  status_var_ = text;
+  if (status_label_) status_label_->setText(text);
+}
+
+void InstructionGui::_set_folder_line(const QString& text) {
+  root_path_var_ = text;
+  if (root_label_) root_label_->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// File tree and editor
+
+void InstructionGui::_fill_tree() {
+  if (tree_) fill_file_tree(tree_, records_);
+}
+
+void InstructionGui::_load_first() {
+  if (records_.empty()) {
+    set_status(tr(QStringLiteral("Kein Anweisungsordner gewählt."), QStringLiteral("No instruction folder selected.")));
+    return;
+  }
+  Record& first = records_.front();
+  if (tree_) {
+    if (QTreeWidgetItem* item = file_tree_item(tree_, first.node)) {
+      const QSignalBlocker block(tree_);
+      tree_->clearSelection();
+      tree_->setCurrentItem(item);
+      item->setSelected(true);
+    }
+    tree_->setFocus();
+  }
+  load_record(first);
+}
+
+void InstructionGui::on_select() {
+  if (!tree_) return;
+  const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
+  if (selected.isEmpty()) return;
+  const QString node = file_tree_node(selected.first());
+  if (node.isEmpty()) return;
+  Record* target = nullptr;
+  for (auto& r : records_)
+    if (r.node == node) {
+      target = &r;
+      break;
+    }
+  if (!target) return;
+  if (dirty_ && !dialogs_->ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?"))) return;
+  load_record(*target);
+}
+
+int InstructionGui::_index_of_path(const QString& path) const {
+  if (path.isEmpty()) return -1;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].path == path) return static_cast<int>(i);
+  return -1;
+}
+
+void InstructionGui::load_record(Record& record) {
+  // 1. Current record.
+  const Record* base = records_.data();
+  if (!records_.empty() && &record >= base && &record < base + records_.size()) {
+    current_ = static_cast<int>(&record - base);
+    detached_.reset();
+  } else if (!(detached_ && &record == &*detached_)) {
+    current_ = -1;
+    detached_ = record;
+  }
+  Record& r = *current();
+  // 2. Path line.
+  path_var_ = r.path;
+  if (path_label_) path_label_->setText(path_var_);
+  // 3. Review text and whatever else the views take from the record before it is shown.
+  side_by_side_view_->record_loading(r);
+  for (TabView* v : {static_cast<TabView*>(contradictions_view_.get()), static_cast<TabView*>(perfect_view_.get()),
+                     proposals_view_.get(), help_view_.get()})
+    v->record_loading(r);
+  // 4. Editor content, without undo history and unmodified.
+  if (editor_) set_editor_text(editor_, r.text);
+  dirty_ = false;
+  // 5. Renderings.
+  render_compare();
+  render_perfect();
+  render_side_by_side();
+  // 6. Status.
+  set_status(r.title + QStringLiteral(" geladen."));
+}
+
+void InstructionGui::_mark_dirty(bool modified) {
+  if (!modified) return;
+  dirty_ = true;
+  set_status(tr(QStringLiteral("Geändert, noch nicht gespeichert."), QStringLiteral("Changed, not saved yet.")));
+}
+
+QString InstructionGui::backup_path(const QString& path) {
+  const QString versioning = QStringLiteral("versionierung");
+  QString folder;
+  const auto below = path_relative_parts(path, state_.root);
+  if (below && below->size() > 1)
+    folder = path_join(state_.root, QStringList{below->front(), versioning});
+  else if (below && below->size() == 1)
+    folder = path_join(state_.root, versioning);
+  else
+    folder = path_join(path_parent(path), versioning);
+  std::error_code ec;
+  std::filesystem::create_directories(fs_path(folder), ec);
+  if (ec) throw_file_error(ec, folder);
+  if (!QFileInfo(folder).isDir()) throw_file_error(std::make_error_code(std::errc::not_a_directory), folder);
+  const QString stem = path_stem(path);
+  const QString ext = path_suffix(path);
+  const QString stamp = compact_stamp(clock_.now());
+  QString candidate = path_join(folder, stem + QLatin1Char('-') + stamp + ext + QStringLiteral(".bak"));
+  // A second save within the same second must not replace the first backup.
+  for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+    candidate = path_join(folder, stem + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(n) + ext +
+                                      QStringLiteral(".bak"));
+  return candidate;
+}
+
+void InstructionGui::save_current() {
+  Record* r = current();
+  if (!r || !editor_) return;
+  QString text = editor_text(editor_);
+  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  text += QLatin1Char('\n');
+  QString backup;
+  try {
+    backup = backup_path(r->path);
+    if (QFileInfo::exists(r->path)) copy_with_time(r->path, backup);
+    write_text(r->path, text);
+  } catch (const FileError& e) {
+    dialogs_->error(tr(QStringLiteral("Speichern fehlgeschlagen"), QStringLiteral("Save failed")), e.message());
+    return;
+  }
+  r->text = text;
+  r->compare = _compare_lines(text, central_index_);
+  editor_->document()->setModified(false);
+  dirty_ = false;
+  render_compare();
+  render_perfect();
+  render_side_by_side();
+  render_contradictions();
+  set_status(tr(QStringLiteral("Gespeichert. Backup: "), QStringLiteral("Saved. Backup: ")) + backup);
+}
+
+void InstructionGui::reload_current() {
+  Record* r = current();
+  if (!r) return;
+  if (dirty_ && !dialogs_->ask_yes_no(tr(QStringLiteral("Ungespeichert"), QStringLiteral("Unsaved")),
+                                      tr(QStringLiteral("Änderungen verwerfen?"), QStringLiteral("Discard changes?"))))
+    return;
+  QString text;
+  try {
+    text = read_text(r->path);
+  } catch (const FileError& e) {
+    dialogs_->error(tr(QStringLiteral("Neu laden fehlgeschlagen"), QStringLiteral("Reload failed")), e.message());
+    return;
+  }
+  r->text = text;
+  r->compare = _compare_lines(text, central_index_);
+  load_record(*r);
+  render_contradictions();
+}
+
+void InstructionGui::refresh_all_data() {
+  const Record* old = current();
+  const QString remembered = old ? old->path : QString();
+  std::optional<Record> previous;
+  if (old) previous = *old;
+  records_.clear();
+  central_index_.clear();
+  current_ = -1;
+  detached_.reset();
+  _build_data(state_, records_, central_index_);
+  if (tree_) {
+    const QSignalBlocker block(tree_);
+    tree_->clear();
+  }
+  _fill_tree();
+  const int found = _index_of_path(remembered);
+  if (found >= 0) {
+    load_record(records_[static_cast<size_t>(found)]);
+  } else {
+    // Without any new record the previous one stays current and on screen.
+    if (records_.empty() && previous) detached_ = std::move(previous);
+    _load_first();
+  }
+  render_contradictions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window commands
+
+void InstructionGui::set_language(const QString& value) {
+  const QString v = lower(value);
+  const QString next = (v.startsWith(QStringLiteral("de")) || v.startsWith(QStringLiteral("ger"))) ? QStringLiteral("de")
+                                                                                                  : QStringLiteral("en");
+  if (next == lang_) return;
+  Record* old = current();
+  const QString remembered = old ? old->path : QString();
+  const bool was_detached = old && current_ < 0;
+  lang_ = next;
+  _set_folder_line(root_path_text(state_, lang_));
+  window_->setWindowTitle(_window_title());
+  _build_ui();
+  const int found = _index_of_path(remembered);
+  if (found >= 0)
+    load_record(records_[static_cast<size_t>(found)]);
+  else if (was_detached && detached_)
+    load_record(*detached_);  // the editor must show the file that Save would write
+  else
+    _load_first();
+  set_status(tr(QStringLiteral("Sprache umgeschaltet."), QStringLiteral("Language switched.")));
+}
+
+void InstructionGui::choose_instruction_root() {
+  tesmara::choose_instruction_root(*this, [this] { _set_folder_line(root_path_text(state_, lang_)); });
+}
+
+void InstructionGui::show_help() {
+  const QString title = tr(QStringLiteral("Hilfe"), QStringLiteral("Help"));
+  for (auto& [page, b] : visible_tabs_)
+    if (page && b && b->text() == title) {
+      select_visible_tab(page);
+      return;
+    }
+}
+
+void InstructionGui::show_info() {}
+
+void InstructionGui::jump_contrast_match(int step) { side_by_side_view_->jump_contrast_match(step); }
+
+void InstructionGui::export_perfect_text(const QString& extension) { perfect_view_->export_perfect_text(extension); }
+
+}  // namespace tesmara

@@ -1,0 +1,52 @@
+#include "shell/qt_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace tesmara {
+
+void QtDialogs::information(const QString& title, const QString& text) {
+  QMessageBox::information(parent_, title, text);
+}
+
+void QtDialogs::error(const QString& title, const QString& text) {
+  QMessageBox::critical(parent_, title, text);
+}
+
+bool QtDialogs::ask_yes_no(const QString& title, const QString& text) {
+  return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::choose_folder(const QString& title, const QString& start_dir) {
+  const QString dir = QFileDialog::getExistingDirectory(parent_, title, start_dir, QFileDialog::ShowDirsOnly);
+  if (dir.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dir);
+}
+
+std::optional<QString> QtDialogs::save_as(const QString& title, const QString& initial_dir,
+                                          const QString& initial_file, const QString& default_ext,
+                                          const QList<FileType>& types) {
+  QStringList filters;
+  for (const auto& t : types) {
+    QString pattern = t.pattern;
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << QStringLiteral("%1 (%2)").arg(t.name, pattern);
+  }
+  QFileDialog dialog(parent_, title, initial_dir);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  QString ext = default_ext;
+  if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+  if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+  if (!initial_file.isEmpty()) dialog.selectFile(initial_file);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(files.first());
+}
+
+}  // namespace tesmara

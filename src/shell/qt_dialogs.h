@@ -1,0 +1,26 @@
+#pragma once
+// Dialogs shown as message boxes and file dialogs, each with the main window as parent.
+#include <QPointer>
+#include <QWidget>
+
+#include "common/dialogs.h"
+
+namespace tesmara {
+
+class QtDialogs : public Dialogs {
+ public:
+  explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+  void set_parent(QWidget* parent) { parent_ = parent; }
+
+  void information(const QString& title, const QString& text) override;
+  void error(const QString& title, const QString& text) override;
+  bool ask_yes_no(const QString& title, const QString& text) override;
+  std::optional<QString> choose_folder(const QString& title, const QString& start_dir) override;
+  std::optional<QString> save_as(const QString& title, const QString& initial_dir, const QString& initial_file,
+                                 const QString& default_ext, const QList<FileType>& types) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace tesmara

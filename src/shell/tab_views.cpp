@@ -1,0 +1,75 @@
+// Where each tab view plugs into the window: replace a placeholder factory by the view's own.
+#include "shell/tab_views.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tesmara {
+
+namespace {
+
+template <class Base>
+class PlaceholderView : public Base {
+ public:
+  PlaceholderView(GuiHost& host, std::vector<std::pair<QString, QString>> titles)
+      : host_(host), titles_(std::move(titles)) {}
+  void build(QWidget* parent) override {
+    for (const auto& [de, en] : titles_) {
+      auto* page = new QWidget(parent);
+      auto* layout = new QVBoxLayout(page);
+      layout->addWidget(new QLabel(host_.tr(de, en), page), 0, Qt::AlignTop | Qt::AlignLeft);
+      host_.add_visible_tab(page, de, en);
+    }
+  }
+
+ private:
+  GuiHost& host_;
+  std::vector<std::pair<QString, QString>> titles_;
+};
+
+}  // namespace
+
+template <class Base>
+std::unique_ptr<Base> make_placeholder_view(GuiHost& host, std::vector<std::pair<QString, QString>> titles) {
+  return std::make_unique<PlaceholderView<Base>>(host, std::move(titles));
+}
+
+template std::unique_ptr<TabView> make_placeholder_view<TabView>(GuiHost&, std::vector<std::pair<QString, QString>>);
+template std::unique_ptr<PerfectTabView> make_placeholder_view<PerfectTabView>(
+    GuiHost&, std::vector<std::pair<QString, QString>>);
+template std::unique_ptr<ContrastTabView> make_placeholder_view<ContrastTabView>(
+    GuiHost&, std::vector<std::pair<QString, QString>>);
+
+TabViewFactories default_tab_view_factories() {
+  TabViewFactories f;
+  // Contradictions view: tabs 3 and 4.
+  f.contradictions = [](GuiHost& host) {
+    return make_placeholder_view<TabView>(
+        host, {{QStringLiteral("Widersprüche"), QStringLiteral("Contradictions")},
+               {QStringLiteral("Rückfragen"), QStringLiteral("Questions")}});
+  };
+  // Perfect version tab: tab 5.
+  f.perfect = [](GuiHost& host) {
+    return make_placeholder_view<PerfectTabView>(
+        host, {{QStringLiteral("Perfekte Anweisungen"), QStringLiteral("Perfect instructions")}});
+  };
+  // Proposals view: tabs 6 and 7.
+  f.proposals = [](GuiHost& host) {
+    return make_placeholder_view<TabView>(
+        host, {{QStringLiteral("Erinnerungs-Vorschläge"), QStringLiteral("Memory proposals")},
+               {QStringLiteral("Vorschlags-Anweisung"), QStringLiteral("Proposal instruction")}});
+  };
+  // Help page: tab 8.
+  f.help = [](GuiHost& host) {
+    return make_placeholder_view<TabView>(host, {{QStringLiteral("Hilfe"), QStringLiteral("Help")}});
+  };
+  // Side-by-side view: tab 9.
+  f.side_by_side = [](GuiHost& host) {
+    return make_placeholder_view<ContrastTabView>(
+        host, {{QStringLiteral("Gegenüberstellen"), QStringLiteral("Side by side")}});
+  };
+  return f;
+}
+
+}  // namespace tesmara
