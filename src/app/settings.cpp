@@ -1,0 +1,63 @@
+#include "app/settings.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <filesystem>
+#include <system_error>
+
+#include "common/os_error.h"
+#include "common/path_text.h"
+#include "common/text_io.h"
+#include "common/time_stamps.h"
+#include "corpus/fs_names.h"
+
+namespace tesmara {
+
+QString settings_file_path(const Environment& env) {
+  QString base;
+  const auto appdata = env.var(QStringLiteral("APPDATA"));
+  if (appdata && !appdata->isEmpty()) {
+    base = *appdata;
+  } else {
+#ifdef _WIN32
+    base = path_join(env.home_dir(), QStringLiteral("AppData/Roaming"));
+#else
+    base = env.config_dir();
+#endif
+  }
+  return path_join(base, QStringLiteral("CodexTesmaraAnweisungen/config.json"));
+}
+
+ordered_json read_app_config(const Environment& env) {
+  QFile file(settings_file_path(env));
+  if (!file.open(QIODevice::ReadOnly)) return ordered_json::object();
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return ordered_json::object();
+  // A byte order mark left by an editor is tolerated, so saving keeps the other members.
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return ordered_json::object();
+  auto value = parse_json(text);
+  if (!value || !value->is_object()) return ordered_json::object();
+  return *value;
+}
+
+void save_app_config(const Environment& env, const Clock& clock, const QString& folder) {
+  const QString path = settings_file_path(env);
+  const QString dir = path_parent(path);
+  std::error_code ec;
+  const std::filesystem::path fs_dir = to_fs_path(dir);
+  std::filesystem::create_directories(fs_dir, ec);
+  if (ec) throw_file_error(ec, dir);
+  if (!std::filesystem::is_directory(fs_dir, ec)) {
+    throw_file_error(std::make_error_code(std::errc::not_a_directory), dir);
+  }
+
+  ordered_json config = read_app_config(env);
+  config["instruction_root"] = to_std(path_text(folder));
+  config["saved_at"] = to_std(iso_stamp(clock.now()));
+  write_json_file(path, config);
+}
+
+}  // namespace tesmara

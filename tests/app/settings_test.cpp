@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "app_fixture.h"
+#include "common/os_error.h"
+
+using namespace tesmara;
+using tesmara::testing::AppFixture;
+
+TEST(Settings, FileLocation) {
+  AppFixture f;
+  EXPECT_EQ(settings_file_path(f.env), f.settings_path());
+  f.env.vars.insert(QStringLiteral("APPDATA"), QString());  // set but empty: not used
+#ifdef _WIN32
+  EXPECT_EQ(settings_file_path(f.env), path_join(f.env.home, QStringLiteral("AppData/Roaming/CodexTesmaraAnweisungen/config.json")));
+#else
+  EXPECT_EQ(settings_file_path(f.env), path_join(f.env.config, QStringLiteral("CodexTesmaraAnweisungen/config.json")));
+#endif
+}
+
+TEST(Settings, UnusableFilesReadAsEmpty) {
+  AppFixture f;
+  EXPECT_EQ(read_app_config(f.env), ordered_json::object());  // missing
+  for (const QByteArray& bytes : {QByteArray("{\"instruction_root\": "), QByteArray("[1, 2]"),
+                                  QByteArray("\"text\""), QByteArray("{\"a\": \"\xE4\"}"),
+                                  QByteArray("{\"a\": NaN}"), QByteArray()}) {
+    f.write_settings(bytes);
+    EXPECT_EQ(read_app_config(f.env), ordered_json::object()) << bytes.toStdString();
+  }
+  f.write_settings("\xEF\xBB\xBF{\"a\": \"\xC3\xA4\"}");
+  EXPECT_EQ(read_app_config(f.env), ordered_json::parse("{\"a\": \"\xC3\xA4\"}"));
+}
+
+TEST(Settings, SaveKeepsForeignKeysInTheirPlaces) {
+  AppFixture f;
+  f.write_settings("{\"zeta\": 1, \"saved_at\": \"alt\", \"liste\": [1, {\"x\": null}], \"instruction_root\": \"/alt\", \"ä\": \"ü\"}");
+  save_app_config(f.env, f.clock(), QStringLiteral("/neu//Ordner/./Anweisungen/"));
+  const QByteArray expected =
+      "{\n"
+      "  \"zeta\": 1,\n"
+      "  \"saved_at\": \"2026-06-05T14:30:09\",\n"
+      "  \"liste\": [\n"
+      "    1,\n"
+      "    {\n"
+      "      \"x\": null\n"
+      "    }\n"
+      "  ],\n"
+      "  \"instruction_root\": \"" +
+      path_text(QStringLiteral("/neu/Ordner/Anweisungen")).replace(u'\\', QStringLiteral("\\\\")).toUtf8() +
+      "\",\n"
+      "  \"\xC3\xA4\": \"\xC3\xBC\"\n"
+      "}";
+  QByteArray written = f.read(f.settings_path());
+  written.replace("\r\n", "\n");
+  EXPECT_EQ(written, expected);
+}
+
+TEST(Settings, NewFileGetsBothKeysInOrder) {
+  AppFixture f;
+  save_app_config(f.env, f.clock(), QStringLiteral("/Ordner mit Ümlaut"));
+  QByteArray written = f.read(f.settings_path());
+#ifdef _WIN32
+  EXPECT_TRUE(written.contains("\r\n"));
+  written.replace("\r\n", "\n");
+#else
+  EXPECT_FALSE(written.contains('\r'));
+#endif
+  const QString root_text = path_text(QStringLiteral("/Ordner mit Ümlaut")).replace(u'\\', QStringLiteral("\\\\"));
+  EXPECT_EQ(written, "{\n  \"instruction_root\": \"" + root_text.toUtf8() +
+                         "\",\n  \"saved_at\": \"2026-06-05T14:30:09\"\n}");
+}
+
+TEST(Settings, WriteFailureThrowsAndKeepsNothingHalfDone) {
+  AppFixture f;
+  // A regular file where the settings folder must be created.
+  f.put(QStringLiteral("appdata/CodexTesmaraAnweisungen"), "kein Ordner");
+  EXPECT_THROW(save_app_config(f.env, f.clock(), QStringLiteral("/x")), FileError);
+  EXPECT_EQ(f.read(f.path(QStringLiteral("appdata/CodexTesmaraAnweisungen"))), QByteArray("kein Ordner"));
+  AppFixture g;
+  g.put(QStringLiteral("appdata"), "auch kein Ordner");
+  try {
+    save_app_config(g.env, g.clock(), QStringLiteral("/x"));
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_FALSE(e.message().isEmpty());
+  }
+}
