@@ -1,0 +1,159 @@
+#include "corrections/correction_actions.h"
+
+#include "common/json_io.h"
+#include "common/os_error.h"
+#include "common/path_text.h"
+#include "common/time_stamps.h"
+#include "corpus/app_host.h"
+#include "corrections/correction_store.h"
+
+namespace tesmara {
+
+namespace {
+
+QString member_string(const ordered_json& obj, const char* key) {
+  return obj.is_object() ? json_string(obj, key) : QString();
+}
+
+}  // namespace
+
+QString describe_issue_target(const Issue& issue) {
+  if (issue.action == QStringLiteral("append_section"))
+    return QStringLiteral("Abschnitt '%1' in %2").arg(issue.section_heading, issue.target_paths.join(QStringLiteral(", ")));
+  if (issue.action == QStringLiteral("create_note"))
+    return QStringLiteral("Pruefnotiz in versionierung/tesmara-korrekturen");
+  return QStringLiteral("manuelle Pruefung");
+}
+
+bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const QString& selected_id) {
+  Dialogs& dialogs = host.dialogs();
+  const Issue* found = selected_issue(issues, selected_id);
+  if (!found) {
+    dialogs.information(QStringLiteral("Empfehlung"), QStringLiteral("Bitte zuerst einen Widerspruch auswaehlen."));
+    return false;
+  }
+  const Issue issue = *found;  // the list may be rebuilt by the reload below
+  if (host.dirty() &&
+      !dialogs.ask_yes_no(QStringLiteral("Ungespeichert"),
+                          QStringLiteral("Ungespeicherte Editor-Aenderungen verwerfen und Empfehlung ausfuehren?")))
+    return false;
+  if (!dialogs.ask_yes_no(QStringLiteral("Empfehlung ausfuehren?"),
+                          QStringLiteral("Soll diese Empfehlung wirklich ausgefuehrt werden?\n\n") +
+                              issue.recommendation +
+                              QStringLiteral("\n\nVor jeder Datei-Aenderung wird eine Rueckgaengig-Sicherung gespeichert.")))
+    return false;
+  const bool append = issue.action == QStringLiteral("append_section");
+  const bool note = issue.action == QStringLiteral("create_note");
+  if (!append && !note) {
+    dialogs.information(QStringLiteral("Empfehlung"), QStringLiteral("Diese Empfehlung ist als manuelle Pruefung markiert."));
+    return false;
+  }
+
+  const RootState& state = host.root_state();
+  QString id;
+  try {
+    id = new_correction_id(state, host.clock(), issue.title);
+    ordered_json record = ordered_json::object();
+    record["id"] = to_std(id);
+    record["created_at"] = to_std(iso_stamp(host.clock().now()));
+    record["status"] = "applied";
+    record["title"] = to_std(issue.title);
+    record["recommendation"] = to_std(issue.recommendation);
+    record["issue_id"] = to_std(issue.id);
+    record["backup_dir"] = to_std(path_join(state.correction_backups, id));
+    record["operations"] = ordered_json::array();
+    record["created_files"] = ordered_json::array();
+
+    make_folders(state.correction_dir);
+    if (append) {
+      for (const QString& target : issue.target_paths) {
+        const QString backup = make_correction_backup(state, id, target);
+        const bool changed = append_section_if_missing(target, issue.section_heading, issue.section_body);
+        ordered_json op = ordered_json::object();
+        op["type"] = "append_section";
+        op["target"] = to_std(target);
+        op["backup"] = to_std(backup);
+        op["changed"] = changed;
+        record["operations"].push_back(std::move(op));
+      }
+    } else {
+      record["created_files"].push_back(to_std(create_review_note(state, host.clock(), id, issue)));
+    }
+    auto history = load_history(state);
+    history.push_back(std::move(record));
+    save_history(state, history);
+  } catch (const FileError& e) {
+    dialogs.error(QStringLiteral("Korrektur fehlgeschlagen"), e.message());
+    return false;
+  }
+
+  host.refresh_all_data();
+  host.set_status(QStringLiteral("Korrektur gespeichert: ") + id);
+  dialogs.information(QStringLiteral("Korrektur gespeichert"),
+                      QStringLiteral("Die Korrektur wurde gespeichert und ist %1 Tage rueckgaengig machbar.")
+                          .arg(load_retention_days(state)));
+  return true;
+}
+
+bool undo_last_correction(AppHost& host) {
+  Dialogs& dialogs = host.dialogs();
+  const RootState& state = host.root_state();
+  auto history = load_history(state);
+  ordered_json* record = nullptr;
+  for (auto it = history.rbegin(); it != history.rend(); ++it) {
+    if (member_string(*it, "status") == QStringLiteral("applied")) {
+      record = &*it;
+      break;
+    }
+  }
+  if (!record) {
+    dialogs.information(QStringLiteral("Rueckgaengig"),
+                        QStringLiteral("Keine gespeicherte Korrektur zum Rueckgaengigmachen gefunden."));
+    return false;
+  }
+  if (!dialogs.ask_yes_no(QStringLiteral("Korrektur rueckgaengig?"),
+                          QStringLiteral("Letzte Korrektur wirklich rueckgaengig machen?\n\n") +
+                              member_string(*record, "title") +
+                              QStringLiteral("\n\nDateien werden aus der Sicherung dieser Korrektur wiederhergestellt.")))
+    return false;
+
+  const QString id = member_string(*record, "id");
+  try {
+    const auto ops = record->find("operations");
+    if (ops != record->end() && ops->is_array()) {
+      for (const auto& op : *ops) {
+        if (!op.is_object()) continue;
+        const auto changed = op.find("changed");
+        if (changed == op.end() || !changed->is_boolean() || !changed->get<bool>()) continue;
+        const QString backup = member_string(op, "backup");
+        const QString target = member_string(op, "target");
+        if (backup.isEmpty() || target.isEmpty()) continue;
+        // The history is untrusted: copy only out of the store's backups, only into the folder.
+        if (!path_safely_below(backup, state.correction_backups) || !path_safely_below(target, state.root))
+          continue;
+        copy_file_with_metadata(path_lexically_normal(backup), path_lexically_normal(target));
+      }
+    }
+    const auto created = record->find("created_files");
+    if (created != record->end() && created->is_array()) {
+      for (const auto& item : *created) {
+        if (!item.is_string()) continue;
+        const QString file = from_std(item.get<std::string>());
+        if (file.isEmpty() || !path_safely_below(file, state.root, true)) continue;
+        remove_created_file(path_lexically_normal(file));
+      }
+    }
+    (*record)["status"] = "undone";
+    (*record)["undone_at"] = to_std(iso_stamp(host.clock().now()));
+    save_history(state, history);
+  } catch (const FileError& e) {
+    dialogs.error(QStringLiteral("Rueckgaengig fehlgeschlagen"), e.message());
+    return false;
+  }
+
+  host.refresh_all_data();
+  host.set_status(QStringLiteral("Korrektur rueckgaengig: ") + id);
+  return true;
+}
+
+}  // namespace tesmara

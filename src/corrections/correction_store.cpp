@@ -1,0 +1,371 @@
+#include "corrections/correction_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "common/os_error.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "common/text_io.h"
+#include "common/time_stamps.h"
+#include "corpus/app_host.h"
+
+namespace tesmara {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path to_fs(const QString& p) {
+#ifdef _WIN32
+  return fs::path(p.toStdWString());
+#else
+  return fs::path(QFile::encodeName(p).toStdString());
+#endif
+}
+
+QString from_fs(const fs::path& p) {
+#ifdef _WIN32
+  return QString::fromStdWString(p.wstring());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(p.string()));
+#endif
+}
+
+// Whether anything (also a dangling symbolic link) sits at `path`.
+bool entry_exists(const QString& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(to_fs(path), ec));
+}
+
+int clamp_days(long long days) {
+  return static_cast<int>(std::clamp<long long>(days, CORRECTION_MIN_RETENTION_DAYS, CORRECTION_MAX_RETENTION_DAYS));
+}
+
+// A whole decimal number with optional sign and white space around it; huge values saturate.
+std::optional<long long> parse_whole_number(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^([+-]?)([0-9]+)$"));
+  const auto m = re.match(strip(text));
+  if (!m.hasMatch()) return std::nullopt;
+  const bool negative = m.captured(1) == QStringLiteral("-");
+  QString digits = m.captured(2);
+  while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+  long long value = digits.size() > 12 ? 1000000000000LL : digits.toLongLong();
+  return negative ? -value : value;
+}
+
+// Wall-clock value of a local time, so that day arithmetic ignores daylight saving changes.
+QDateTime wall_clock(const QDateTime& t) { return QDateTime(t.date(), t.time(), Qt::UTC); }
+
+QString store_string(const ordered_json& obj, const char* key) {
+  if (!obj.is_object()) return QString();
+  return json_string(obj, key);
+}
+
+}  // namespace
+
+// ---- retention --------------------------------------------------------------------------
+
+std::optional<int> retention_from_json(const ordered_json& value) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) return clamp_days(static_cast<long long>(
+        std::min<unsigned long long>(value.get<unsigned long long>(), 1000000ULL)));
+    return clamp_days(value.get<long long>());
+  }
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return clamp_days(static_cast<long long>(std::clamp(std::trunc(d), -1e6, 1e6)));
+  }
+  if (value.is_string()) {
+    const auto n = parse_whole_number(from_std(value.get<std::string>()));
+    if (!n) return std::nullopt;
+    return clamp_days(*n);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> parse_retention_text(const QString& text) {
+  const auto n = parse_whole_number(text);
+  if (!n) return std::nullopt;
+  return clamp_days(*n);
+}
+
+int load_retention_days(const RootState& state) {
+  const auto doc = read_json_file(state.correction_config);
+  if (!doc || !doc->is_object() || !doc->contains("retention_days")) return CORRECTION_DEFAULT_RETENTION_DAYS;
+  return retention_from_json((*doc)["retention_days"]).value_or(CORRECTION_DEFAULT_RETENTION_DAYS);
+}
+
+void write_retention_days(const RootState& state, int days) {
+  ordered_json obj = ordered_json::object();
+  obj["retention_days"] = clamp_days(days);
+  write_json_file(state.correction_config, obj, true);
+}
+
+std::optional<int> save_retention_days(AppHost& host, const QString& spin_text,
+                                       const std::function<void()>& render_history) {
+  const QString title = QStringLiteral("Speicherzeit");
+  const auto days = parse_retention_text(spin_text);
+  if (!days) {
+    host.dialogs().error(title, QStringLiteral("Bitte eine ganze Zahl zwischen 1 und 365 eingeben."));
+    return std::nullopt;
+  }
+  const RootState& state = host.root_state();
+  try {
+    make_folders(state.correction_dir);
+    write_retention_days(state, *days);
+  } catch (const FileError& e) {
+    host.dialogs().error(title, e.message());
+    return std::nullopt;
+  }
+  cleanup_old_corrections(state, host.clock());
+  if (render_history) render_history();
+  host.set_status(QStringLiteral("Speicherzeit fuer Korrekturen: %1 Tage.").arg(*days));
+  return days;
+}
+
+// ---- history ----------------------------------------------------------------------------
+
+std::vector<ordered_json> load_history(const RootState& state) {
+  std::vector<ordered_json> out;
+  const auto doc = read_json_file(state.correction_history);
+  if (!doc || !doc->is_array()) return out;
+  out.reserve(doc->size());
+  for (const auto& item : *doc) out.push_back(item);
+  return out;
+}
+
+void save_history(const RootState& state, const std::vector<ordered_json>& history) {
+  make_folders(state.correction_dir);
+  ordered_json array = ordered_json::array();
+  for (const auto& item : history) array.push_back(item);
+  write_json_file(state.correction_history, array, false);
+}
+
+std::vector<HistoryRow> history_rows(const RootState& state) {
+  std::vector<HistoryRow> rows;
+  const auto history = load_history(state);
+  for (auto it = history.rbegin(); it != history.rend(); ++it) {
+    if (!it->is_object()) continue;
+    rows.push_back({store_string(*it, "id"), left_code_points(store_string(*it, "created_at"), 19),
+                    store_string(*it, "status"), store_string(*it, "title")});
+  }
+  return rows;
+}
+
+int cleanup_old_corrections(const RootState& state, const Clock& clock) {
+  const int default_days = load_retention_days(state);
+  const QDateTime now = wall_clock(clock.now());
+  std::vector<ordered_json> history = load_history(state);
+  std::vector<ordered_json> kept;
+  int dropped = 0;
+  for (auto& record : history) {
+    if (!record.is_object()) {
+      kept.push_back(std::move(record));
+      continue;
+    }
+    int days = default_days;
+    if (record.contains("retention_days")) days = retention_from_json(record["retention_days"]).value_or(default_days);
+    const auto created = parse_iso_stamp(store_string(record, "created_at"));
+    if (!created || wall_clock(*created) >= now.addSecs(-static_cast<qint64>(days) * 86400)) {
+      kept.push_back(std::move(record));
+      continue;
+    }
+    ++dropped;
+    const QString backup_dir = store_string(record, "backup_dir");
+    // Only folders inside the backups folder are ever deleted; a link is removed as a link.
+    if (!backup_dir.isEmpty() && path_safely_below(backup_dir, state.correction_backups, true)) {
+      std::error_code ec;
+      fs::remove_all(to_fs(path_lexically_normal(backup_dir)), ec);
+    }
+  }
+  if (dropped > 0) {
+    try {
+      save_history(state, kept);
+    } catch (const FileError&) {
+      // The next cleanup drops the same records again.
+    }
+  }
+  return dropped;
+}
+
+// ---- identifiers, backups, sections, notes ----------------------------------------------
+
+QString new_correction_id(const RootState& state, const Clock& clock, const QString& title) {
+  const QString base = compact_stamp(clock.now()) + u'-' + slugify(title, 32);
+  QSet<QString> taken;
+  for (const auto& record : load_history(state)) {
+    const QString id = store_string(record, "id");
+    if (!id.isEmpty()) taken.insert(id);
+  }
+  auto in_use = [&](const QString& id) {
+    return taken.contains(id) || entry_exists(path_join(state.correction_backups, id)) ||
+           entry_exists(path_join(state.correction_notes, id + QStringLiteral("-perfekte-fassung.md")));
+  };
+  QString id = base;
+  for (int n = 2; in_use(id); ++n) id = base + u'-' + QString::number(n);
+  return id;
+}
+
+std::optional<QStringList> relative_to_root(const QString& path, const QString& root) {
+  const QStringList p = path_parts(path_lexically_normal(path));
+  const QStringList r = path_parts(path_lexically_normal(root));
+  if (r.size() > p.size()) return std::nullopt;
+  for (qsizetype i = 0; i < r.size(); ++i) {
+    if (lower(p.at(i)) != lower(r.at(i))) return std::nullopt;
+  }
+  const QStringList rest = p.mid(r.size());
+  if (rest.contains(QStringLiteral(".."))) return std::nullopt;
+  return rest;
+}
+
+QString correction_backup_path(const RootState& state, const QString& id, const QString& path) {
+  const QString folder = path_join(state.correction_backups, id);
+  const auto rel = relative_to_root(path, state.root);
+  if (rel && !rel->isEmpty()) return path_join(folder, *rel);
+  const QString text = path_text(path);
+  return path_join(folder, QStringList{slugify(path_parent(text), 80), path_name(text)});
+}
+
+QString make_correction_backup(const RootState& state, const QString& id, const QString& path) {
+  const QString backup = correction_backup_path(state, id, path);
+  make_folders(path_parent(backup));
+  copy_file_with_metadata(path, backup);
+  return backup;
+}
+
+bool has_section_heading(const QString& text, const QString& heading) {
+  const QRegularExpression re(
+      QStringLiteral("^#{1,6}\\s+") + QRegularExpression::escape(heading) + QStringLiteral("\\s*$"),
+      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption |
+          QRegularExpression::UseUnicodePropertiesOption);
+  return re.match(text).hasMatch();
+}
+
+bool append_section_if_missing(const QString& path, const QString& heading, const QString& body) {
+  const QString text = read_text(path);
+  if (has_section_heading(text, heading)) return false;
+  write_text(path, rstrip(text) + QStringLiteral("\n\n## ") + heading + u'\n' + strip(body) + u'\n');
+  return true;
+}
+
+QString note_folder_for_issue(const RootState& state, const Issue& issue) {
+  QString folder = state.correction_notes;
+  if (issue.kind == QStringLiteral("project") && !issue.target_paths.isEmpty()) {
+    const auto rel = relative_to_root(issue.target_paths.first(), state.root);
+    // A project file lies in a project folder: at least the folder and the file name.
+    if (rel && rel->size() >= 2)
+      folder = path_join(state.root, QStringList{rel->first(), QStringLiteral("versionierung"),
+                                                 QStringLiteral("tesmara-korrekturen")});
+  }
+  make_folders(folder);
+  return folder;
+}
+
+QString review_note_text(const QString& correction_id, const Issue& issue) {
+  QStringList lines{QStringLiteral("# Tesmara-Korrektur Pruefnotiz"), QString(),
+                    QStringLiteral("Korrektur-ID: ") + correction_id, QString(),
+                    QStringLiteral("## Widerspruch"), issue.title, QString(), QStringLiteral("## Ziel")};
+  if (issue.target_paths.isEmpty()) {
+    lines << QStringLiteral("- E:\\codex Root");
+  } else {
+    for (const QString& t : issue.target_paths) lines << QStringLiteral("- ") + t;
+  }
+  lines << QString() << QStringLiteral("## Empfehlung") << issue.recommendation;
+  lines << QString() << QStringLiteral("## Fundstellen");
+  if (issue.evidence.isEmpty()) {
+    lines << QStringLiteral("- Keine konkrete Zeile erkannt.");
+  } else {
+    for (const QString& e : issue.evidence) lines << QStringLiteral("- ") + e;
+  }
+  lines << QString() << QStringLiteral("## Notiz");
+  lines << (issue.note_body.isEmpty()
+                ? QStringLiteral("Bitte fachlich pruefen und danach gezielt in den betroffenen Anweisungen umsetzen.")
+                : issue.note_body);
+  return lines.join(u'\n') + u'\n';
+}
+
+QString create_review_note(const RootState& state, const Clock& clock, const QString& correction_id,
+                           const Issue& issue) {
+  const QString folder = note_folder_for_issue(state, issue);
+  const QString base = compact_stamp(clock.now()) + u'-' + slugify(issue.title, 46);
+  QString path = path_join(folder, base + QStringLiteral(".md"));
+  // A note never replaces an earlier one written in the same second.
+  for (int n = 2; entry_exists(path); ++n)
+    path = path_join(folder, base + u'-' + QString::number(n) + QStringLiteral(".md"));
+  write_text(path, review_note_text(correction_id, issue));
+  return path;
+}
+
+// ---- helpers ----------------------------------------------------------------------------
+
+void make_folders(const QString& path) {
+  std::error_code ec;
+  const fs::path p = to_fs(path);
+  fs::create_directories(p, ec);
+  if (ec) throw_file_error(ec, path);
+  if (!fs::is_directory(p, ec)) throw_file_error(std::make_error_code(std::errc::not_a_directory), path);
+}
+
+void copy_file_with_metadata(const QString& from, const QString& to) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(to_fs(from), ec);
+  if (ec) throw_file_error(ec, from);
+  if (fs::is_directory(st)) throw_file_error(std::make_error_code(std::errc::is_a_directory), from);
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) throw FileError(in.errorString());
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) throw FileError(in.errorString());
+  in.close();
+  const QFileInfo info(from);
+  const QDateTime modified = info.lastModified();
+  const QDateTime accessed = info.lastRead();
+  const QFile::Permissions perms = QFile::permissions(from);
+
+  write_bytes(to, bytes);
+
+  QFile out(to);
+  if (!out.open(QIODevice::ReadWrite)) throw FileError(out.errorString());
+  const bool times_ok = out.setFileTime(accessed, QFileDevice::FileAccessTime) &&
+                        out.setFileTime(modified, QFileDevice::FileModificationTime);
+  const QString time_error = out.errorString();
+  out.close();
+  if (!times_ok) throw FileError(time_error);
+  if (!QFile::setPermissions(to, perms)) throw FileError(os_error_text(errno));
+}
+
+void remove_created_file(const QString& path) {
+  const fs::path p = to_fs(path);
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(p, ec);
+  if (ec || !fs::exists(st) || fs::is_directory(st)) return;
+  if (!fs::remove(p, ec) && ec) throw_file_error(ec, path);
+}
+
+bool path_safely_below(const QString& path, const QString& base, bool keep_last_link) {
+  if (!path_is_strictly_below(path, base)) return false;
+  std::error_code ec;
+  const fs::path real_base = fs::weakly_canonical(fs::absolute(to_fs(path_lexically_normal(base)), ec), ec);
+  if (ec) return false;
+  const fs::path p = fs::absolute(to_fs(path_lexically_normal(path)), ec);
+  if (ec) return false;
+  fs::path real;
+  if (keep_last_link) {
+    real = fs::weakly_canonical(p.parent_path(), ec) / p.filename();
+  } else {
+    real = fs::weakly_canonical(p, ec);
+  }
+  if (ec) return false;
+  return path_is_strictly_below(from_fs(real), from_fs(real_base));
+}
+
+}  // namespace tesmara

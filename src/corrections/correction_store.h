@@ -1,0 +1,107 @@
+#pragma once
+// The correction store below the instruction folder: the retention setting, the history of
+// correction records, backup copies, appended sections and review notes. Store files are
+// untrusted input (the folder may come from anywhere): what they name is only followed inside
+// the store or the instruction folder.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/root_state.h"
+#include "common/clock.h"
+#include "common/json_io.h"
+#include "corrections/contradiction_rules.h"
+
+namespace tesmara {
+
+class AppHost;
+
+constexpr int CORRECTION_DEFAULT_RETENTION_DAYS = 7;
+constexpr int CORRECTION_MIN_RETENTION_DAYS = 1;
+constexpr int CORRECTION_MAX_RETENTION_DAYS = 365;
+
+// ---- retention --------------------------------------------------------------------------
+
+// A whole number of days from a JSON value (number truncated, or a string holding a whole
+// decimal number), clamped into 1..365; none when the value is no such number.
+std::optional<int> retention_from_json(const ordered_json& value);
+// The spin-box text as a whole decimal number (optional sign, white space around), clamped
+// into 1..365; none when it is not a whole number.
+std::optional<int> parse_retention_text(const QString& text);
+// The retention setting from config.json; 7 when missing or unreadable.
+int load_retention_days(const RootState& state);
+// Writes config.json. Throws FileError.
+void write_retention_days(const RootState& state, int days);
+// The "Speicherzeit setzen" action: parses `spin_text`, writes the setting, runs the cleanup,
+// calls `render_history` and sets the status bar. Returns the clamped number for the spin box,
+// none after an error box.
+std::optional<int> save_retention_days(AppHost& host, const QString& spin_text,
+                                       const std::function<void()>& render_history = {});
+
+// ---- history ----------------------------------------------------------------------------
+
+// The records of korrekturen.json in file order; empty when missing, unreadable, invalid or
+// not an array. Items are kept as they are (also items that are not objects).
+std::vector<ordered_json> load_history(const RootState& state);
+// Creates the store folder and writes the whole history. Throws FileError.
+void save_history(const RootState& state, const std::vector<ordered_json>& history);
+
+// One row of the history table, newest first.
+struct HistoryRow {
+  QString id;
+  QString time;    // first 19 characters of created_at
+  QString status;  // as stored
+  QString title;
+};
+std::vector<HistoryRow> history_rows(const RootState& state);
+
+// Drops records older than their retention and deletes their backup folders (only folders
+// below the backups folder). Never reports; returns the number of dropped records.
+int cleanup_old_corrections(const RootState& state, const Clock& clock);
+
+// ---- identifiers, backups, sections, notes ----------------------------------------------
+
+// YYYYMMDD-HHMMSS-{slugify(title, 32)}; when a history record or a backup folder (or a staged
+// note) already carries that form, "-2", "-3", ... is added, so no two corrections share one.
+QString new_correction_id(const RootState& state, const Clock& clock, const QString& title);
+
+// Where the backup copy of `path` goes for correction `id`: backups/{id}/{path relative to the
+// instruction folder}, or backups/{id}/{slug of the parent folder}/{name} for a file outside.
+QString correction_backup_path(const RootState& state, const QString& id, const QString& path);
+// Copies the file with content, permission bits and time stamps; returns the backup path.
+// Throws FileError.
+QString make_correction_backup(const RootState& state, const QString& id, const QString& path);
+
+// True when the text holds a heading line of level 1..6 with `heading` (case-insensitive).
+bool has_section_heading(const QString& text, const QString& heading);
+// Appends "## {heading}" and the body unless the heading is there; true when it wrote.
+// Throws FileError.
+bool append_section_if_missing(const QString& path, const QString& heading, const QString& body);
+
+// Creates and returns the folder for the review note of `issue`.
+QString note_folder_for_issue(const RootState& state, const Issue& issue);
+// The text of a review note.
+QString review_note_text(const QString& correction_id, const Issue& issue);
+// Writes the review note and returns its path; a later note with the same name in the same
+// second gets "-2", "-3", ... Throws FileError.
+QString create_review_note(const RootState& state, const Clock& clock, const QString& correction_id,
+                           const Issue& issue);
+
+// ---- helpers shared by the writers ------------------------------------------------------
+
+// Creates a folder with all missing parents. Throws FileError.
+void make_folders(const QString& path);
+// Copies `from` onto `to` (atomically) with content, permission bits and time stamps.
+// Throws FileError.
+void copy_file_with_metadata(const QString& from, const QString& to);
+// Deletes the file or link at `path`; a missing entry or a folder is left alone.
+// Throws FileError.
+void remove_created_file(const QString& path);
+// True when `path` lies strictly below `base`, both lexically and after resolving symbolic
+// links in every existing component (the last one too unless `keep_last_link`).
+bool path_safely_below(const QString& path, const QString& base, bool keep_last_link = false);
+// The instruction folder test of the store: component by component, ignoring letter case.
+std::optional<QStringList> relative_to_root(const QString& path, const QString& root);
+
+}  // namespace tesmara
