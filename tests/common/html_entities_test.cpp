@@ -12,7 +12,7 @@ struct Case {
   const char16_t* expected;
 };
 
-QString q(const char16_t* s) { return QString::fromUtf16(s); }
+QString q(const char16_t* s) { return QStringView(s).toString(); }
 
 void expect_cases(std::initializer_list<Case> cases) {
   for (const Case& c : cases)

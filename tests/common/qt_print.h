@@ -8,7 +8,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"';
   for (const char32_t c : s.toUcs4()) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD || (c & 0xFFFE) == 0xFFFE ||
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD || c == 0xFEFF || (c & 0xFFFE) == 0xFFFE ||
         (c >= 0xD800 && c <= 0xDFFF)) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "\\u{%X}", static_cast<unsigned>(c));
