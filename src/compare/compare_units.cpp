@@ -1,0 +1,210 @@
+#include "compare/compare_units.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+
+#include "common/html_entities.h"
+#include "common/text.h"
+#include "compare/markdown_scan.h"
+#include "compare/sequence_ratio.h"
+
+namespace tesmara {
+
+using namespace markdown_scan;
+
+namespace {
+
+CompareUnit code_unit(const QStringList& lines, int line, int line_end) {
+  CompareUnit u;
+  u.text = strip(lines.join(u'\n'));
+  u.key = CODE_FORMAT_KEY;
+  u.tokens = {QStringLiteral("code"), QStringLiteral("format")};
+  u.line = line;
+  u.line_end = line_end;
+  u.kind = QStringLiteral("code");
+  return u;
+}
+
+// The kept set of the semantic key, ASCII letters in either case.
+bool is_key_char(char16_t c) {
+  if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return true;
+  switch (c) {
+    case u'ä': case u'ö': case u'ü': case u'ß': case u'Ä': case u'Ö': case u'Ü': case u'\u1E9E':
+    case u':': case u'/': case u'\\': case u'.': case u'%': case u'@': case u'+': case u'-':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::vector<CompareUnit> markdown_compare_units(const QString& text) {
+  std::vector<CompareUnit> units;
+  const QStringList lines = split_lines(text);
+  bool in_code = false;
+  QStringList block;
+  int block_start = 0;
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    const int number = static_cast<int>(n) + 1;
+    const QString& line = lines[n];
+    const QString stripped = strip(line);
+    if (is_fence(stripped)) {
+      if (!in_code) block_start = number;
+      block.append(rstrip(line));
+      if (in_code) {
+        if (!strip(block.join(u'\n')).isEmpty()) units.push_back(code_unit(block, block_start, number));
+        block.clear();
+      }
+      in_code = !in_code;
+      continue;
+    }
+    if (in_code) {
+      block.append(rstrip(line));
+      continue;
+    }
+    if (stripped.isEmpty()) continue;
+    CompareUnit u;
+    u.text = rstrip(line);
+    u.key = semantic_key(stripped);
+    u.tokens = key_tokens(u.key);
+    u.line = number;
+    u.line_end = number;
+    u.kind = stripped.startsWith(u'#') ? QStringLiteral("heading") : QStringLiteral("rule");
+    units.push_back(std::move(u));
+  }
+  if (!block.isEmpty() && !strip(block.join(u'\n')).isEmpty())
+    units.push_back(code_unit(block, block_start, block_start + static_cast<int>(block.size()) - 1));
+  return units;
+}
+
+QString semantic_key(const QString& text) {
+  QString s = lower(strip(decode_html_references(text)));
+  if (s.contains(QStringLiteral("code")) && s.contains(QStringLiteral("formatvorlage")) &&
+      s.contains(QStringLiteral("original")))
+    return CODE_FORMAT_KEY;
+  if (s.contains(u'[')) {
+    static const QRegularExpression link(QStringLiteral(R"(\[([^\]]+)\]\(([^)]+)\))"));
+    s.replace(link, QStringLiteral("\\1 \\2"));
+  }
+  s = unwrap_code_spans(s);
+  if (const qsizetype n = heading_marker_length(s)) s = s.mid(n);
+  if (const qsizetype n = bullet_marker_length(s)) s = s.mid(n);
+  if (const qsizetype n = number_marker_length(s)) s = s.mid(n);
+  s.replace(QStringLiteral("**"), QString());
+  s.replace(QStringLiteral("__"), QString());
+  // Runs outside the kept set (white space among them) become one blank; ends stripped.
+  QString key;
+  key.reserve(s.size());
+  bool gap = false;
+  for (const QChar ch : s) {
+    if (is_key_char(ch.unicode())) {
+      if (gap && !key.isEmpty()) key.append(u' ');
+      gap = false;
+      key.append(ch);
+    } else {
+      gap = true;
+    }
+  }
+  return key;
+}
+
+std::set<QString> key_tokens(const QString& key) {
+  std::set<QString> tokens;
+  for (const QString& piece : key.split(u' ', Qt::SkipEmptyParts))
+    if (code_point_count(piece) >= 3) tokens.insert(piece);
+  return tokens;
+}
+
+std::set<QString> semantic_tokens(const QString& text) { return key_tokens(semantic_key(text)); }
+
+std::set<QString> critical_tokens(const QString& text) {
+  // White space as the Unicode White_Space property; word characters are letters, decimal
+  // digits and "_". Letters of the patterns match ASCII only, in either case.
+  static const QString ws = QStringLiteral(
+      "\\x{9}-\\x{D}\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}");
+  static const QString w = QStringLiteral("\\p{L}\\p{Nd}_");
+  static const QString boundary =
+      QStringLiteral("(?:(?<=[%1])(?![%1])|(?<![%1])(?=[%1]))").arg(w);
+  static const QString extensions = [] {
+    const char* names[] = {"md", "txt", "py", "ps1", "bat", "cmd", "exe", "json", "html", "css",
+                           "js", "csv", "xml", "ods", "xls", "xlsx", "yaml", "yml", "iss", "spec"};
+    QStringList alternatives;
+    for (const char* name : names) {
+      QString alt;
+      for (const char* p = name; *p; ++p) {
+        const QChar c = QLatin1Char(*p);
+        alt += c.isLetter() ? QStringLiteral("[%1%2]").arg(c, c.toUpper()) : QString(c);
+      }
+      alternatives << alt;
+    }
+    return alternatives.join(u'|');
+  }();
+  static const QRegularExpression patterns[] = {
+      QRegularExpression(QStringLiteral("[A-Za-z]:\\\\[^%1`\"']+").arg(ws)),
+      QRegularExpression(QStringLiteral("%[A-Za-z0-9_]+%")),
+      QRegularExpression(QStringLiteral("(?:--|-)[A-Za-z0-9][A-Za-z0-9_-]*")),
+      QRegularExpression(QStringLiteral("%1[%2.-]+\\.(?:%3)%1").arg(boundary, w, extensions)),
+      QRegularExpression(QStringLiteral("%1\\p{Nd}+(?:[.,]\\p{Nd}+)?%1").arg(boundary)),
+      QRegularExpression(QStringLiteral("[hH][tT][tT][pP][sS]?://[^%1)]+").arg(ws)),
+  };
+  std::set<QString> out;
+  for (const QRegularExpression& re : patterns) {
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+      QString token = lower(it.next().captured(0));
+      auto trimmed = [](QChar c) { return c == u'.' || c == u',' || c == u';' || c == u':'; };
+      qsizetype b = 0, e = token.size();
+      while (b < e && trimmed(token.at(b))) ++b;
+      while (e > b && trimmed(token.at(e - 1))) --e;
+      out.insert(token.mid(b, e - b));
+    }
+  }
+  return out;
+}
+
+double token_overlap(const std::set<QString>& a, const std::set<QString>& b) {
+  if (a.empty() || b.empty()) return 0.0;
+  size_t shared = 0;
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j) {
+      ++i;
+    } else if (*j < *i) {
+      ++j;
+    } else {
+      ++shared;
+      ++i;
+      ++j;
+    }
+  }
+  return static_cast<double>(shared) / static_cast<double>(a.size() + b.size() - shared);
+}
+
+double semantic_similarity(const CompareUnit& left, const CompareUnit& right) {
+  if (left.key.isEmpty() || right.key.isEmpty()) return 0.0;
+  if (left.key == right.key) return 1.0;
+  const double overlap = token_overlap(left.tokens, right.tokens);
+  return std::max(overlap, sequence_ratio(left.key, right.key));
+}
+
+QString semantic_status(const QString& left_text, const QString& right_text) {
+  if (left_text.isEmpty()) return QStringLiteral("right-only");
+  if (right_text.isEmpty()) return QStringLiteral("left-only");
+  return semantic_key(left_text) == semantic_key(right_text) ? QStringLiteral("equal")
+                                                             : QStringLiteral("reworded");
+}
+
+QString line_span(int line, int line_end) {
+  const int start = line > 0 ? line : 0;
+  if (start == 0) return QString();
+  const int end = line_end != 0 ? line_end : start;
+  if (end <= start) return QString::number(start);
+  return QStringLiteral("%1-%2").arg(start).arg(end);
+}
+
+QString line_span(const CompareUnit* unit) { return unit ? line_span(unit->line, unit->line_end) : QString(); }
+
+}  // namespace tesmara

@@ -1,0 +1,137 @@
+#include "compare/contrast.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/text.h"
+#include "compare/perfect_version.h"
+#include "compare/sequence_ratio.h"
+
+namespace tesmara {
+
+QString row_check(const QString& status, const QString& kind, const QString& left_text,
+                  const QString& right_text) {
+  if (status == QStringLiteral("left-only")) return CHECK_MEANING_LOSS;
+  if (status == QStringLiteral("right-only")) return CHECK_ADDITION;
+  if (kind == QStringLiteral("code")) return CHECK_FORMAT_KEPT;
+  const std::set<QString> left_tokens = critical_tokens(left_text);
+  if (!left_tokens.empty()) {
+    const std::set<QString> right_tokens = critical_tokens(right_text);
+    for (const QString& token : left_tokens)
+      if (!right_tokens.count(token)) return CHECK_CRITICAL_DETAILS;
+  }
+  if (status == QStringLiteral("equal")) return CHECK_EQUIVALENT;
+  return CHECK_EQUIVALENT_REVIEW;
+}
+
+ContrastRow contrast_row(const CompareUnit* left, const CompareUnit* right) {
+  ContrastRow row;
+  row.left = left ? left->text : QString();
+  row.right = right ? right->text : QString();
+  row.status = semantic_status(row.left, row.right);
+  const CompareUnit* first = left ? left : right;
+  row.kind = first && !first->kind.isEmpty() ? first->kind : QStringLiteral("rule");
+  if ((left && left->key == CODE_FORMAT_KEY) || (right && right->key == CODE_FORMAT_KEY))
+    row.kind = QStringLiteral("code");
+  row.check = row_check(row.status, row.kind, row.left, row.right);
+  row.left_line = line_span(left);
+  row.right_line = line_span(right);
+  return row;
+}
+
+std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+  std::vector<ContrastRow> rows;
+  rows.reserve(left.size() + right.size());
+  // Right keys are indexed once per alignment, when first needed, not once per compared pair.
+  std::vector<std::optional<SequenceIndex>> right_keys(right.size());
+  auto right_index = [&](size_t r) -> const SequenceIndex& {
+    if (!right_keys[r]) right_keys[r].emplace(to_u32(right[r].key));
+    return *right_keys[r];
+  };
+
+  size_t next = 0;
+  for (const CompareUnit& lu : left) {
+    std::optional<size_t> best_index;
+    double best = 0.0;
+    std::optional<std::u32string> left_points;
+    if (!lu.key.isEmpty()) {
+      const qsizetype left_len = code_point_count(lu.key);
+      for (size_t r = next; r < right.size(); ++r) {
+        const CompareUnit& ru = right[r];
+        // The similarity of these two units, the same value semantic_similarity gives; pairs
+        // that cannot beat the best score nor reach the acceptance are not computed in full.
+        double score = 0.0;
+        if (ru.key.isEmpty()) {
+          continue;
+        } else if (lu.key == ru.key) {
+          score = 1.0;
+        } else {
+          const double overlap = token_overlap(lu.tokens, ru.tokens);
+          const qsizetype right_len = code_point_count(ru.key);
+          const double ratio_bound =
+              2.0 * static_cast<double>(std::min(left_len, right_len)) / static_cast<double>(left_len + right_len);
+          const double bound = std::max(overlap, ratio_bound);
+          // Below the acceptance or not above the best so far: cannot change the outcome.
+          if (bound < MATCH_ACCEPT || bound <= best) continue;
+          if (!left_points) left_points = to_u32(lu.key);
+          score = std::max(overlap, sequence_ratio(*left_points, right_index(r)));
+        }
+        if (score > best) {
+          best = score;
+          best_index = r;
+        }
+        if (score >= MATCH_STOP) break;
+      }
+    }
+    if (best_index && best >= MATCH_ACCEPT) {
+      for (size_t r = next; r < *best_index; ++r) rows.push_back(contrast_row(nullptr, &right[r]));
+      rows.push_back(contrast_row(&lu, &right[*best_index]));
+      next = *best_index + 1;
+    } else {
+      rows.push_back(contrast_row(&lu, nullptr));
+    }
+  }
+  for (size_t r = next; r < right.size(); ++r) rows.push_back(contrast_row(nullptr, &right[r]));
+
+  if (rows.empty()) {
+    ContrastRow note;
+    note.right = QStringLiteral("Keine Gegenueberstellung erzeugt.");
+    note.status = QStringLiteral("right-only");
+    note.kind = QStringLiteral("note");
+    note.check = CHECK_ADDITION;
+    rows.push_back(note);
+  }
+  return rows;
+}
+
+std::vector<ContrastRow> semantic_contrast_rows(const Record& record) {
+  return align_units(markdown_compare_units(record.text), markdown_compare_units(perfect_instruction_text(record)));
+}
+
+ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows) {
+  ContrastMetrics m;
+  for (const ContrastRow& row : rows) {
+    const bool has_left = !row.left.isEmpty();
+    const bool has_right = !row.right.isEmpty();
+    if (has_left) ++m.original;
+    if (has_left && has_right) ++m.covered;
+    if (has_left && !has_right) ++m.left_only;
+    if (has_right && !has_left) ++m.right_only;
+    if (row.kind == QStringLiteral("code")) ++m.code_rows;
+    if (row.check == CHECK_MEANING_LOSS || row.check == CHECK_CRITICAL_DETAILS) ++m.critical;
+  }
+  if (m.original == 0) {
+    m.coverage = 100;
+  } else {
+    // covered * 100 / original, the half going to the even neighbour.
+    const long long num = static_cast<long long>(m.covered) * 100;
+    long long q = num / m.original;
+    const long long rem2 = 2 * (num % m.original);
+    if (rem2 > m.original || (rem2 == m.original && q % 2 == 1)) ++q;
+    m.coverage = static_cast<int>(q);
+  }
+  m.ampel = m.critical > 0 ? QStringLiteral("rot") : m.right_only > 0 ? QStringLiteral("gelb") : QStringLiteral("gruen");
+  return m;
+}
+
+}  // namespace tesmara

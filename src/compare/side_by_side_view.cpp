@@ -1,0 +1,548 @@
+#include "compare/side_by_side_view.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "common/text.h"
+#if __has_include("compare/review_status.h")
+#include "compare/review_status.h"
+#else
+namespace tesmara {
+inline QString review_status_for(AppHost& host, const Record*) { return host.tr("ungeprüft", "unreviewed"); }
+inline bool store_review_status(AppHost&, const QString&) { return true; }
+}  // namespace tesmara
+#endif
+#include "shell/tooltip.h"
+
+namespace tesmara {
+
+namespace {
+
+const QString LEFT_LINE_PROPERTY = QStringLiteral("tesmara_left_line");
+// Marks the editor highlight this view owns among the editor's extra selections.
+constexpr int LINE_JUMP_PROPERTY = QTextFormat::UserProperty + 0x3a4;
+
+QPalette colored_palette(const QString& background, const QString& foreground = QStringLiteral("#000000")) {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(background));
+  p.setColor(QPalette::WindowText, QColor(foreground));
+  return p;
+}
+
+// A label with a groove border, inner padding and a filled background.
+QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palette, int padx, int pady,
+                    QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Sunken) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setFrameShape(shape);
+  label->setFrameShadow(shadow);
+  label->setLineWidth(1);
+  label->setMidLineWidth(0);
+  label->setContentsMargins(padx, pady, padx, pady);
+  label->setAutoFillBackground(true);
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace
+
+// ---- View logic ----
+
+const QStringList& contrast_filter_values() {
+  static const QStringList values{QStringLiteral("all"),        QStringLiteral("reworded"),
+                                  QStringLiteral("left-only"),  QStringLiteral("right-only"),
+                                  QStringLiteral("code"),       QStringLiteral("gaps")};
+  return values;
+}
+
+bool _contrast_filter_match(const ContrastRow& row, const QString& filter) {
+  if (filter == QLatin1String("reworded")) return row.status == QLatin1String("reworded");
+  if (filter == QLatin1String("left-only")) return row.status == QLatin1String("left-only");
+  if (filter == QLatin1String("right-only")) return row.status == QLatin1String("right-only");
+  if (filter == QLatin1String("code")) return row.kind == QLatin1String("code");
+  if (filter == QLatin1String("gaps"))
+    return row.status == QLatin1String("left-only") || row.check == QStringLiteral("kritische Details prüfen");
+  return true;
+}
+
+QString _cell_text(const ContrastRow& row, const QString& side) {
+  const bool left = side == QLatin1String("left");
+  const QString& text = left ? row.left : row.right;
+  if (text.isEmpty()) return {};
+  QStringList prefix;
+  const QString& span = left ? row.left_line : row.right_line;
+  if (!span.isEmpty()) prefix << QStringLiteral("Zeile ") + span;
+  if (!left && !row.check.isEmpty()) prefix << row.check;
+  if (prefix.isEmpty()) return text;
+  return prefix.join(QStringLiteral(" | ")) + QLatin1Char('\n') + text;
+}
+
+QString _contrast_bg(const QString& status) {
+  if (status == QLatin1String("equal")) return QStringLiteral("#f7fbf7");
+  if (status == QLatin1String("reworded")) return QStringLiteral("#fffdf5");
+  if (status == QLatin1String("left-only")) return QStringLiteral("#f2efe4");
+  if (status == QLatin1String("right-only")) return QStringLiteral("#e7eef8");
+  return QStringLiteral("#ffffff");
+}
+
+AmpelColors ampel_colors(const QString& ampel) {
+  if (ampel == QLatin1String("gruen")) return {QStringLiteral("#dff0d8"), QStringLiteral("#1b5e20")};
+  if (ampel == QLatin1String("gelb")) return {QStringLiteral("#fff4c2"), QStringLiteral("#6b4d00")};
+  if (ampel == QLatin1String("rot")) return {QStringLiteral("#f2dede"), QStringLiteral("#7a1f1f")};
+  return {QStringLiteral("#ffffff"), QStringLiteral("#000000")};
+}
+
+QString contrast_metrics_text(const ContrastMetrics& m, const QString& review) {
+  return QStringLiteral(
+             "Ampel: %1 | Review: %2 | Original abgedeckt: %3% | Original-Eintraege: %4 | kritisch: %5 | "
+             "Zusaetze rechts: %6 | Code/Formate: %7 | Scroll: gemeinsame Zeilen")
+      .arg(m.ampel, review, QString::number(m.coverage), QString::number(m.original),
+           QString::number(m.critical), QString::number(m.right_only), QString::number(m.code_rows));
+}
+
+ContrastRow placeholder_contrast_row(const QString& left) {
+  ContrastRow row;
+  row.left = left;
+  row.status = QStringLiteral("left-only");
+  return row;
+}
+
+QString contrast_search_text(const ContrastRow& row) {
+  const QStringList parts{row.left, row.right, row.status, row.check, row.left_line, row.right_line};
+  return lower(parts.join(QLatin1Char(' ')));
+}
+
+ContrastSelection select_contrast_rows(const std::vector<ContrastRow>& rows, const QString& filter,
+                                       const QString& search) {
+  ContrastSelection out;
+  std::vector<ContrastRow> filtered;
+  filtered.reserve(rows.size());
+  for (const ContrastRow& row : rows)
+    if (_contrast_filter_match(row, filter)) filtered.push_back(row);
+
+  const QString needle = lower(strip(search));
+  if (needle.isEmpty()) {
+    out.count_text = QStringLiteral("%1/%2 Eintraege").arg(filtered.size()).arg(rows.size());
+    out.rows = std::move(filtered);
+  } else {
+    for (const ContrastRow& row : filtered)
+      if (contrast_search_text(row).contains(needle)) out.rows.push_back(row);
+    out.count_text = QStringLiteral("%1/%2 Treffer").arg(out.rows.size()).arg(filtered.size());
+  }
+  if (out.rows.empty())
+    out.rows.push_back(placeholder_contrast_row(QStringLiteral("Keine passenden Eintraege gefunden.")));
+  return out;
+}
+
+int contrast_wrap_width(int canvas_width) { return std::max(180, (canvas_width - 48) / 2); }
+
+int next_jump_index(int index, int step, int count) {
+  if (count <= 0) return -1;
+  const int next = (index + step) % count;
+  return next < 0 ? next + count : next;
+}
+
+std::optional<int> editor_line_of_span(const QString& span) {
+  if (span.isEmpty()) return std::nullopt;
+  QString head = strip(span.section(QLatin1Char('-'), 0, 0));
+  if (head.startsWith(QLatin1Char('+'))) head.remove(0, 1);
+  if (head.isEmpty()) return std::nullopt;
+  qint64 value = 0;
+  for (const QChar c : head) {
+    const int d = c.digitValue();
+    if (d < 0) return std::nullopt;
+    value = std::min<qint64>(value * 10 + d, 1'000'000'000);
+  }
+  return static_cast<int>(value);
+}
+
+// ---- The tab ----
+
+SideBySideView::SideBySideView(GuiHost& host) : host_(host) {}
+
+SideBySideView::~SideBySideView() = default;
+
+QWidget* SideBySideView::body() const { return canvas_ ? canvas_->widget() : nullptr; }
+
+int SideBySideView::contrast_jump_index() const { return host_.view_state().contrast_jump_index; }
+
+void SideBySideView::build(QWidget* parent) {
+  cells_.clear();
+  targets_.clear();
+  count_text_.clear();
+  metrics_text_.clear();
+  host_.view_state().contrast_jump_index = -1;
+  host_.set_review_text(host_.tr(QStringLiteral("ungeprüft"), QStringLiteral("unreviewed")));
+
+  auto* page = new QWidget(parent);
+  page_ = page;
+  auto* grid = new QVBoxLayout(page);
+  grid->setContentsMargins(6, 6, 6, 6);
+  grid->setSpacing(0);
+  grid->addWidget(build_legend(page));
+  grid->addSpacing(4);
+  grid->addWidget(build_controls(page));
+  grid->addSpacing(3);
+  auto* metrics = new QLabel(page);
+  metrics->setTextFormat(Qt::PlainText);
+  metrics->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  metrics->setAutoFillBackground(true);
+  metrics->setContentsMargins(2, 2, 2, 2);
+  metrics->setPalette(colored_palette(QStringLiteral("#ffffff")));
+  metrics->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  metrics_label_ = metrics;
+  grid->addWidget(metrics);
+  grid->addSpacing(3);
+  grid->addWidget(build_table(page), 1);
+
+  host_.add_visible_tab(page, QStringLiteral("Gegenüberstellen"), QStringLiteral("Side by side"));
+}
+
+QWidget* SideBySideView::build_legend(QWidget* parent) {
+  auto* legend = new QWidget(parent);
+  auto* row = new QHBoxLayout(legend);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  struct Entry {
+    const char* de;
+    const char* en;
+    const char* status;
+  };
+  static constexpr std::array<Entry, 4> entries{{{"sinngleich", "same meaning", "equal"},
+                                                 {"umformuliert", "reworded", "reworded"},
+                                                 {"nur in meiner MD", "only in my MD", "left-only"},
+                                                 {"nur in neuer MD", "only in new MD", "right-only"}}};
+  for (const Entry& e : entries) {
+    const QString text = host_.tr(QString::fromUtf8(e.de), QString::fromUtf8(e.en));
+    row->addWidget(boxed_label(text, legend, colored_palette(_contrast_bg(QString::fromLatin1(e.status))), 6, 2));
+  }
+  row->addStretch(1);
+  return legend;
+}
+
+QWidget* SideBySideView::build_controls(QWidget* parent) {
+  auto* controls = new QWidget(parent);
+  auto* row = new QHBoxLayout(controls);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  const LanguageSource lang = host_.language_source();
+
+  row->addWidget(new QLabel(host_.tr(QStringLiteral("Eintragssuche:"), QStringLiteral("Entry search:")), controls));
+  auto* search = new QLineEdit(controls);
+  search->setText(host_.view_state().contrast_search);
+  search_ = search;
+  row->addWidget(search, 1);
+
+  row->addWidget(new QLabel(QStringLiteral("Filter:"), controls));
+  auto* filter = new QComboBox(controls);
+  filter->addItems(contrast_filter_values());
+  filter->setMinimumContentsLength(18);
+  filter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  const int filter_index = filter->findText(host_.view_state().contrast_filter);
+  filter->setCurrentIndex(filter_index < 0 ? 0 : filter_index);
+  filter_ = filter;
+  row->addWidget(filter);
+
+  auto* clear = button(controls, QStringLiteral("Leeren"), QStringLiteral("Clear"), [this] { _clear_contrast_search(); },
+                       QStringLiteral("Leert die Eintragssuche und zeigt wieder alle Zeilen des aktuellen Filters."),
+                       QStringLiteral("Clears entry search and shows all rows for the current filter again."), lang);
+  auto* previous = button(
+      controls, QStringLiteral("Voriger"), QStringLiteral("Previous"), [this] { jump_contrast_match(-1); },
+      QStringLiteral("Springt zum vorherigen sichtbaren Treffer oder zur vorherigen Vergleichszeile. "
+                     "Tastenkürzel: Shift+F3."),
+      QStringLiteral("Jumps to the previous visible hit or comparison row. Shortcut: Shift+F3."), lang);
+  auto* next = button(
+      controls, QStringLiteral("Nächster"), QStringLiteral("Next"), [this] { jump_contrast_match(1); },
+      QStringLiteral("Springt zum nächsten sichtbaren Treffer oder zur nächsten Vergleichszeile. Tastenkürzel: F3."),
+      QStringLiteral("Jumps to the next visible hit or comparison row. Shortcut: F3."), lang);
+  (void)clear;
+  (void)previous;
+  (void)next;
+
+  auto* count = new QLabel(controls);
+  count->setTextFormat(Qt::PlainText);
+  count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  count_label_ = count;
+  row->addWidget(count);
+
+  row->addSpacing(10);
+  row->addWidget(new QLabel(QStringLiteral("Review:"), controls));
+  auto* review = new QComboBox(controls);
+  review->addItems({host_.tr(QStringLiteral("ungeprüft"), QStringLiteral("unreviewed")),
+                    host_.tr(QStringLiteral("geprüft"), QStringLiteral("reviewed")),
+                    host_.tr(QStringLiteral("angenommen"), QStringLiteral("accepted")),
+                    host_.tr(QStringLiteral("verworfen"), QStringLiteral("rejected"))});
+  review->setMinimumContentsLength(12);
+  review->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  review_box_ = review;
+  row->addWidget(review);
+  show_review_text();
+
+  // Only changes by the user re-render: the program sets the boxes with signals blocked.
+  QObject::connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
+    host_.view_state().contrast_search = text;
+    render_contrast();
+  });
+  QObject::connect(filter, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    host_.view_state().contrast_filter = text;
+    render_contrast();
+  });
+  QObject::connect(review, &QComboBox::activated, this, [this](int index) {
+    if (!review_box_) return;
+    host_.set_review_text(review_box_->itemText(index));
+    set_review_status();
+  });
+  return controls;
+}
+
+QWidget* SideBySideView::build_table(QWidget* parent) {
+  auto* table = new QFrame(parent);
+  table->setFrameShape(QFrame::Panel);
+  table->setFrameShadow(QFrame::Sunken);
+  table->setLineWidth(1);
+  auto* column = new QVBoxLayout(table);
+  column->setContentsMargins(1, 1, 1, 1);
+  column->setSpacing(0);
+
+  auto* header = new QWidget(table);
+  header->setAutoFillBackground(true);
+  header->setPalette(colored_palette(QStringLiteral("#d6d3ce")));
+  auto* header_grid = new QGridLayout(header);
+  header_grid->setContentsMargins(0, 0, 0, 0);
+  header_grid->setSpacing(0);
+  QFont header_font(QStringLiteral("Tahoma"), 9);
+  header_font.setBold(true);
+  const std::array<QString, 2> titles{host_.tr(QStringLiteral("Meine MD"), QStringLiteral("My MD")),
+                                      host_.tr(QStringLiteral("Neue MD für Codex"), QStringLiteral("New MD for Codex"))};
+  for (int c = 0; c < 2; ++c) {
+    QLabel* title = boxed_label(titles[static_cast<size_t>(c)], header, colored_palette(QStringLiteral("#d6d3ce")), 6, 4,
+                                QFrame::Panel, QFrame::Raised);
+    title->setFont(header_font);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header_grid->addWidget(title, 0, c);
+    header_grid->setColumnStretch(c, 1);
+  }
+  column->addWidget(header);
+
+  auto* canvas = new QScrollArea(table);
+  canvas->setFrameShape(QFrame::NoFrame);
+  canvas->setFocusPolicy(Qt::NoFocus);
+  canvas->setWidgetResizable(true);
+  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  canvas->viewport()->setAutoFillBackground(true);
+  canvas->viewport()->setPalette(colored_palette(QStringLiteral("#f0f0f0")));
+  canvas->viewport()->installEventFilter(this);
+  canvas_ = canvas;
+  column->addWidget(canvas, 1);
+  return table;
+}
+
+void SideBySideView::show_review_text() {
+  if (!review_box_) return;
+  const QSignalBlocker block(review_box_);
+  review_box_->setCurrentIndex(review_box_->findText(host_.review_text()));
+}
+
+void SideBySideView::record_loading(Record& record) { host_.set_review_text(review_status_for(host_, &record)); }
+
+int SideBySideView::canvas_width() const {
+  // A canvas that was never laid out reports a small default width, which gives the minimum.
+  if (!canvas_) return 1;
+  return std::max(1, canvas_->viewport()->width());
+}
+
+void SideBySideView::render_contrast() {
+  if (!canvas_) return;
+  cells_.clear();
+  targets_.clear();
+  host_.view_state().contrast_jump_index = -1;
+
+  std::vector<ContrastRow> rows;
+  if (Record* record = host_.current())
+    rows = semantic_contrast_rows(*record);
+  else
+    rows.push_back(placeholder_contrast_row(QStringLiteral("Keine Datei ausgewaehlt.")));
+
+  const ContrastMetrics metrics = contrast_metrics(rows);
+  const AmpelColors colors = ampel_colors(metrics.ampel);
+  metrics_text_ = contrast_metrics_text(metrics, host_.review_text());
+  if (metrics_label_) {
+    metrics_label_->setPalette(colored_palette(colors.background, colors.foreground));
+    metrics_label_->setText(metrics_text_);
+  }
+  show_review_text();
+
+  ContrastSelection shown =
+      select_contrast_rows(rows, host_.view_state().contrast_filter, host_.view_state().contrast_search);
+  rows.clear();
+  count_text_ = shown.count_text;
+  if (count_label_) count_label_->setText(count_text_);
+
+  wrap_width_ = contrast_wrap_width(canvas_width());
+
+  // The new body is filled while it has no parent, so no cell is laid out or painted on its
+  // own; the scroll area then shows it in one pass (and deletes the previous body).
+  auto* body = new QWidget;
+  body->setAutoFillBackground(true);
+  body->setPalette(colored_palette(QStringLiteral("#f0f0f0")));
+  auto* grid = new QGridLayout(body);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+
+  std::array<QPalette, 6> palettes;
+  const std::array<QString, 5> statuses{QStringLiteral("equal"), QStringLiteral("reworded"),
+                                        QStringLiteral("left-only"), QStringLiteral("right-only"), QString()};
+  for (size_t i = 0; i < statuses.size(); ++i) palettes[i] = colored_palette(_contrast_bg(statuses[i]));
+  palettes[5] = colored_palette(QString::fromLatin1(EMPTY_CELL_BG));
+  const auto palette_of = [&](const QString& status) -> const QPalette& {
+    for (size_t i = 0; i < 4; ++i)
+      if (status == statuses[i]) return palettes[i];
+    return palettes[4];
+  };
+
+  cells_.reserve(shown.rows.size() * 2);
+  targets_.reserve(shown.rows.size());
+  const int cell_min_width = wrap_width_ + 2 * 6 + 2;
+  int grid_row = 0;
+  for (const ContrastRow& row : shown.rows) {
+    const QPalette& row_palette = palette_of(row.status);
+    for (int side = 0; side < 2; ++side) {
+      const QString text = _cell_text(row, side == 0 ? QStringLiteral("left") : QStringLiteral("right"));
+      QLabel* cell = boxed_label(text, body, text.isEmpty() ? palettes[5] : row_palette, 6, 4);
+      cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      cell->setWordWrap(true);
+      QSizePolicy policy = cell->sizePolicy();
+      policy.setHorizontalPolicy(QSizePolicy::Ignored);
+      cell->setSizePolicy(policy);
+      cell->setMinimumWidth(cell_min_width);
+      grid->addWidget(cell, grid_row, side);
+      cells_.emplace_back(cell);
+      if (side == 0) {
+        targets_.emplace_back(cell);
+        if (!row.left_line.isEmpty()) {
+          cell->setCursor(Qt::PointingHandCursor);
+          cell->setProperty(LEFT_LINE_PROPERTY.toLatin1().constData(), row.left_line);
+          cell->installEventFilter(this);
+        }
+      }
+    }
+    ++grid_row;
+  }
+  grid->setRowStretch(grid_row, 1);
+
+  canvas_->setWidget(body);
+  canvas_->verticalScrollBar()->setValue(0);
+}
+
+void SideBySideView::apply_wrap_width(int width) {
+  if (width == wrap_width_) return;
+  wrap_width_ = width;
+  const int cell_min_width = width + 2 * 6 + 2;
+  for (const QPointer<QLabel>& cell : cells_)
+    if (cell) cell->setMinimumWidth(cell_min_width);
+}
+
+void SideBySideView::jump_contrast_match(int step) {
+  if (targets_.empty() || !canvas_) return;
+  int& index = host_.view_state().contrast_jump_index;
+  index = next_jump_index(index, step, static_cast<int>(targets_.size()));
+  QWidget* body = canvas_->widget();
+  QLabel* target = targets_[static_cast<size_t>(index)];
+  if (!body || !target) return;
+  if (body->layout()) body->layout()->activate();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const int height = std::max(1, body->height());
+  const double fraction = std::clamp(static_cast<double>(target->y()) / height, 0.0, 1.0);
+  canvas_->verticalScrollBar()->setValue(static_cast<int>(fraction * height));
+}
+
+void SideBySideView::jump_to_editor_line(const QString& span) {
+  const std::optional<int> line = editor_line_of_span(span);
+  if (!line) return;
+  QPlainTextEdit* editor = host_.editor();
+  if (!editor) return;
+  host_.select_visible_tab(editor);
+
+  QList<QTextEdit::ExtraSelection> kept;
+  for (const QTextEdit::ExtraSelection& s : editor->extraSelections())
+    if (!s.format.hasProperty(LINE_JUMP_PROPERTY)) kept.push_back(s);
+
+  QTextDocument* doc = editor->document();
+  const int block_number = std::clamp(*line, 1, std::max(1, doc->blockCount())) - 1;
+  const QTextBlock block = doc->findBlockByNumber(block_number);
+  QTextCursor start(block);
+  editor->setTextCursor(start);
+  editor->ensureCursorVisible();
+
+  QTextEdit::ExtraSelection highlight;
+  highlight.cursor = QTextCursor(block);
+  highlight.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  highlight.format.setBackground(QColor(QStringLiteral("#fff08a")));
+  highlight.format.setProperty(LINE_JUMP_PROPERTY, true);
+  kept.push_back(highlight);
+  editor->setExtraSelections(kept);
+  editor->setFocus(Qt::OtherFocusReason);
+
+  host_.set_status(QStringLiteral("Zu Originalzeile %1 gesprungen.").arg(span));
+}
+
+void SideBySideView::_clear_contrast_search() {
+  if (search_)
+    search_->setText(QString());  // textChanged re-renders when the text was not empty yet
+  else
+    host_.view_state().contrast_search.clear();
+}
+
+void SideBySideView::set_review_status() {
+  if (!host_.current()) return;
+  const QString previous = review_status_for(host_, host_.current());
+  if (!store_review_status(host_, host_.review_text())) {
+    // The file is unchanged, so the box goes back to what it holds.
+    host_.set_review_text(previous);
+    show_review_text();
+    return;
+  }
+  render_contrast();
+  host_.set_status(QStringLiteral("Review-Status gespeichert: %1").arg(host_.review_text()));
+}
+
+bool SideBySideView::eventFilter(QObject* watched, QEvent* event) {
+  if (canvas_ && watched == canvas_->viewport() && event->type() == QEvent::Resize) {
+    apply_wrap_width(contrast_wrap_width(std::max(1, canvas_->viewport()->width())));
+    return false;
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      const QVariant span = watched->property(LEFT_LINE_PROPERTY.toLatin1().constData());
+      if (span.isValid()) {
+        jump_to_editor_line(span.toString());
+        return true;
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tesmara
