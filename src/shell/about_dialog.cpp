@@ -9,13 +9,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/constants.h"
 #include "shell/product_info.h"
 #include "shell/tooltip.h"
+
+#if __has_include("app/constants.h")
+#include "app/constants.h"
+#define TESMARA_HAS_APP_CONSTANTS 1
+#endif
 
 namespace tesmara {
 
 namespace {
+
+#ifdef TESMARA_HAS_APP_CONSTANTS
+const QString& about_version() { return APP_VERSION; }
+#else
+const QString& about_version() {
+  static const QString version = QStringLiteral("2026.06.05.1");
+  return version;
+}
+#endif
 
 constexpr const char* kPanel = "#ece9d8";
 
@@ -79,7 +92,7 @@ QDialog* show_info(QWidget* main_window, const QString& lang, UrlOpener open_url
   column->addWidget(title);
 
   column->addSpacing(8);
-  column->addWidget(plain_label(QStringLiteral("Version: %1").arg(APP_VERSION), body));
+  column->addWidget(plain_label(QStringLiteral("Version: %1").arg(about_version()), body));
   column->addWidget(plain_label(QStringLiteral("Kontakt: %1").arg(CONTACT_EMAIL), body));
 
   auto* link = new LinkLabel(WEBSITE_URL, [open_url]() { open_url(QUrl(WEBSITE_URL)); }, body);
