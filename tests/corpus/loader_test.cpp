@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "corpus/catalogue.h"
 #include "corpus/loader.h"
 #include "tree_fixture.h"
 
@@ -88,4 +89,70 @@ TEST(Loader, RelativeFolderAndOddEncodings) {
   EXPECT_EQ(records[1].text, QStringLiteral("- Änderungen für Übersetzer\n"));
   EXPECT_EQ(records[0].path, path_join(path_name(t.root()), QStringLiteral("p/bom-anweisung.md")));
   EXPECT_EQ(records[0].project, QStringLiteral("p"));
+}
+
+namespace {
+
+std::vector<Record> load_demo(CentralIndex& index) {
+  RootState s;
+  s.root = QStringLiteral(TESMARA_SOURCE_DIR "/examples/instructions");
+  s.root_selected = true;
+  s.update_root_dependent_paths();
+  std::vector<Record> records;
+  _build_data(s, records, index);
+  return records;
+}
+
+QString lower_text(const std::vector<Record>& records, const QString& path_end) {
+  for (const Record& r : records) {
+    if (r.path.endsWith(path_end)) return r.text.toLower();
+  }
+  return QString();
+}
+
+}  // namespace
+
+TEST(Loader, DemoFolder) {
+  CentralIndex index;
+  const std::vector<Record> records = load_demo(index);
+  ASSERT_GE(records.size(), 7u + 8u);
+  for (size_t i = 0; i < ROOT_FILES.size(); ++i) {
+    EXPECT_EQ(records[i].title, ROOT_FILES[i].first);
+    EXPECT_EQ(records[i].group, ROOT_FILES[i].second);
+    EXPECT_EQ(records[i].project, CENTRAL_PROJECT);
+  }
+  QSet<QString> projects;
+  int same = 0, local = 0;
+  for (size_t i = ROOT_FILES.size(); i < records.size(); ++i) {
+    const Record& r = records[i];
+    EXPECT_FALSE(is_central(r)) << r.path.toStdString();
+    EXPECT_NE(r.title, QStringLiteral("README.md"));
+    projects.insert(r.project);
+    for (const CompareLine& c : r.compare) (c.same ? same : local) += 1;
+  }
+  EXPECT_GE(projects.size(), 4);
+  EXPECT_GT(same, 3);
+  EXPECT_GT(local, same);
+
+  // The demo keeps every contradiction rule firing at least once.
+  const QString agents = lower_text(records, path_join(QStringLiteral("instructions"), QStringLiteral("AGENTS.md")));
+  const QString app = lower_text(records, QStringLiteral("APP-BAUEN.md"));
+  EXPECT_TRUE(agents.contains(u"localappdata") && app.contains(u"localappdata"));                    // C1
+  EXPECT_TRUE(lower_text(records, QStringLiteral("WEBSEITE-BAUEN.md")).contains(u"echte deutsche umlaute") &&
+              agents.contains(u"fuer"));                                                             // C2
+  EXPECT_TRUE(lower_text(records, QStringLiteral("feldrin_drift_setup_anweisung.txt")).contains(u"feldrin drift scan"));  // C3
+  EXPECT_TRUE(agents.contains(u"csv") && !agents.contains(u"tabellen-exportpflicht") &&
+              lower_text(records, QStringLiteral("FUERALLE.MD")).contains(u"html-tabellen"));       // C4
+  QString central;
+  for (const Record& r : records)
+    if (is_central(r)) central += r.text.toLower() + u'\n';
+  bool p1 = false, p2 = false, p3 = false;
+  for (const Record& r : records) {
+    if (is_central(r)) continue;
+    const QString t = r.text.toLower();
+    p1 = p1 || (t.contains(u"%appdata%") && central.contains(u"%localappdata%"));
+    p2 = p2 || (t.contains(u"keine nachfragen") && central.contains(u"rueckfragen nur"));
+    p3 = p3 || (t.contains(u"powershell") && central.contains(u"keine powershell"));
+  }
+  EXPECT_TRUE(p1 && p2 && p3);
 }
