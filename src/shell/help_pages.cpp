@@ -1,7 +1,9 @@
 #include "shell/help_pages.h"
 
+#include <QPointer>
 #include <QTextEdit>
 
+#include "corpus/gui_host.h"
 #include "shell/mini_html_renderer.h"
 
 namespace tesmara {
@@ -94,5 +96,24 @@ QTextEdit* build_help_text(QWidget* parent, const QString& lang) {
   render_help(help_text, lang);
   return help_text;
 }
+
+namespace {
+
+class HelpView : public TabView {
+ public:
+  explicit HelpView(GuiHost& host) : host_(host) {}
+  void build(QWidget* parent) override {
+    help_text_ = build_help_text(parent, host_.lang());
+    host_.add_visible_tab(help_text_, QStringLiteral("Hilfe"), QStringLiteral("Help"));
+  }
+
+ private:
+  GuiHost& host_;
+  QPointer<QTextEdit> help_text_;
+};
+
+}  // namespace
+
+std::unique_ptr<TabView> make_help_view(GuiHost& host) { return std::make_unique<HelpView>(host); }
 
 }  // namespace tesmara
