@@ -1,0 +1,71 @@
+#pragma once
+// A temporary instruction folder with a headless application around it: scripted dialogs,
+// a clock standing at 2026-06-05 14:03:09 and helpers to write and read files.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "app/root_state.h"
+#include "common/clock.h"
+#include "common/dialogs.h"
+#include "common/environment.h"
+#include "common/json_io.h"
+#include "common/path_text.h"
+#include "corpus/headless_host.h"
+
+namespace tesmara::testing {
+
+inline QDateTime fixed_start() { return QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)); }
+
+inline QByteArray file_bytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return f.readAll();
+}
+
+inline void put_file(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+class CorrectionFixture {
+ public:
+  CorrectionFixture() : root_(path_text(dir_.path())), clock(fixed_start()) {
+    state.root = root_;
+    state.root_selected = true;
+    state.update_root_dependent_paths();
+  }
+
+  const QString& root() const { return root_; }
+  QString path(const QString& rel) const { return path_join(root_, rel); }
+  QString put(const QString& rel, const QByteArray& bytes) const {
+    const QString p = path(rel);
+    put_file(p, bytes);
+    return p;
+  }
+  QByteArray read(const QString& rel) const { return file_bytes(path(rel)); }
+  // Loads the folder into the host's records.
+  void load() { host.refresh_all_data(); }
+  ordered_json history() const {
+    const auto doc = read_json_file(state.correction_history);
+    return doc ? *doc : ordered_json::array();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString root_;
+
+ public:
+  RootState state;
+  ScriptedDialogs dialogs;
+  FixedClock clock;
+  FakeEnvironment env;
+  HeadlessHost host{state, dialogs, clock, env};
+};
+
+}  // namespace tesmara::testing
