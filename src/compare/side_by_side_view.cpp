@@ -19,14 +19,8 @@
 #include <array>
 
 #include "common/text.h"
-#if __has_include("compare/review_status.h")
+#include "compare/compare_actions.h"
 #include "compare/review_status.h"
-#else
-namespace tesmara {
-inline QString review_status_for(AppHost& host, const Record*) { return host.tr("ungeprüft", "unreviewed"); }
-inline bool store_review_status(AppHost&, const QString&) { return true; }
-}  // namespace tesmara
-#endif
 #include "shell/tooltip.h"
 
 namespace tesmara {
@@ -188,7 +182,7 @@ void SideBySideView::build(QWidget* parent) {
   count_text_.clear();
   metrics_text_.clear();
   host_.view_state().contrast_jump_index = -1;
-  host_.set_review_text(host_.tr(QStringLiteral("ungeprüft"), QStringLiteral("unreviewed")));
+  host_.set_review_text(review_to_display(QStringLiteral("unreviewed"), host_.lang()));
 
   auto* page = new QWidget(parent);
   page_ = page;
@@ -284,10 +278,7 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
   row->addSpacing(10);
   row->addWidget(new QLabel(QStringLiteral("Review:"), controls));
   auto* review = new QComboBox(controls);
-  review->addItems({host_.tr(QStringLiteral("ungeprüft"), QStringLiteral("unreviewed")),
-                    host_.tr(QStringLiteral("geprüft"), QStringLiteral("reviewed")),
-                    host_.tr(QStringLiteral("angenommen"), QStringLiteral("accepted")),
-                    host_.tr(QStringLiteral("verworfen"), QStringLiteral("rejected"))});
+  review->addItems(review_display_texts(host_.lang()));
   review->setMinimumContentsLength(12);
   review->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   review_box_ = review;
@@ -523,9 +514,11 @@ void SideBySideView::set_review_status() {
     show_review_text();
     return;
   }
+  // The store has set the status bar text.
   render_contrast();
-  host_.set_status(QStringLiteral("Review-Status gespeichert: %1").arg(host_.review_text()));
 }
+
+void SideBySideView::export_audit_report(const QString& format) { tesmara::export_audit_report(host_, format); }
 
 bool SideBySideView::eventFilter(QObject* watched, QEvent* event) {
   if (canvas_ && watched == canvas_->viewport() && event->type() == QEvent::Resize) {

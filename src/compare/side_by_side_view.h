@@ -85,6 +85,8 @@ class SideBySideView : public QObject, public ContrastTabView {
   // Sets the review text to the stored status of the record being loaded.
   void record_loading(Record& record) override;
   void jump_contrast_match(int step) override;
+  // The toolbar's audit buttons: asks for a file and writes the report ("json", "csv", "html").
+  void export_audit_report(const QString& format) override;
 
   void render_contrast();
   // Shows the line a span starts at in the editor and highlights it.

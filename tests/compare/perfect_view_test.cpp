@@ -63,14 +63,14 @@ TEST(PerfectView, ShowsAndCopiesTheStoredTextOnly) {
   Record& r = host.add_file(QStringLiteral("AGENTS.md"), QStringLiteral("# Regeln\n- Eins\n"));
   host.load_record(r);
   const QString perfect = perfect_instruction_text(r);
-  EXPECT_EQ(host.perfect.text_area()->toPlainText() + "\n", perfect);
+  EXPECT_EQ(host.perfect.text_area()->toPlainText(), perfect);
 
   // Unsaved editor changes reach neither the text area nor the clipboard.
   host.editor()->setPlainText(QStringLiteral("- ungespeichert\n"));
   host.perfect.copy_perfect_text();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), perfect);
   EXPECT_EQ(host.status(), "Perfekte Fassung in die Zwischenablage kopiert.");
-  EXPECT_EQ(host.perfect.text_area()->toPlainText() + "\n", perfect);
+  EXPECT_EQ(host.perfect.text_area()->toPlainText(), perfect);
   EXPECT_TRUE(host.dialogs_.calls.empty());
 }
 

@@ -57,7 +57,7 @@ TEST(SideBySideLogic, CellText) {
       {placeholder_contrast_row(QStringLiteral("Keine Datei ausgewaehlt.")), "left", "Keine Datei ausgewaehlt."},
       {make_row("", "rechts", "right-only", "rule", "Zusatzregel"), "right", "Zusatzregel\nrechts"},
   };
-  for (const Case& c : cases) EXPECT_EQ(_cell_text(c.row, QString::fromLatin1(c.side)), c.expected) << c.expected;
+  for (const Case& c : cases) EXPECT_EQ(_cell_text(c.row, QString::fromLatin1(c.side)), c.expected) << c.expected.toStdString();
 }
 
 TEST(SideBySideLogic, FilterKeepsTheRowsOfItsValue) {
@@ -171,7 +171,7 @@ TEST(SideBySideView, WithoutRecordShowsThePlaceholderRow) {
   EXPECT_EQ(v.count_text(), "");
   ASSERT_EQ(host.tab_titles.back(), QStringLiteral("Gegenüberstellen"));
 
-  v.search_entry()->setText(QStringLiteral("a"));  // renders: the placeholder row does not contain it
+  v.search_entry()->setText(QStringLiteral("xyz"));  // renders: the placeholder row does not contain it
   EXPECT_EQ(v.count_text(), "0/1 Treffer");
   ASSERT_EQ(v.cells().size(), 2u);
   EXPECT_EQ(v.cells()[0]->text(), "Keine passenden Eintraege gefunden.");
@@ -257,6 +257,8 @@ TEST(SideBySideView, JumpsStepThroughTheDisplayedRows) {
   EXPECT_EQ(v.contrast_jump_index(), -1);
 
   QScrollBar* bar = v.canvas()->verticalScrollBar();
+  QCoreApplication::processEvents();
+  ASSERT_GT(bar->maximum(), 0);  // the rows do not fit, so a jump scrolls
   const auto expected_scroll = [&](int index) {
     return std::min(v.contrast_row_targets()[static_cast<size_t>(index)]->y(), bar->maximum());
   };
