@@ -34,6 +34,7 @@
 #include "corpus/editor_view.h"
 #include "corpus/file_tree_view.h"
 #include "corpus/loader.h"
+#include "shell/about_dialog.h"
 #include "shell/flow_frame.h"
 #include "shell/qt_dialogs.h"
 #include "shell/tab_views.h"
@@ -291,6 +292,7 @@ QWidget* InstructionGui::_build_header(QWidget* parent) {
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lines->addWidget(l);
   }
+  lines->addStretch(1);
   row->addWidget(text, 1);
   return header;
 }
@@ -746,7 +748,7 @@ void InstructionGui::show_help() {
     }
 }
 
-void InstructionGui::show_info() {}
+void InstructionGui::show_info() { ::tesmara::show_info(window_.get(), lang_); }
 
 void InstructionGui::jump_contrast_match(int step) { side_by_side_view_->jump_contrast_match(step); }
 
