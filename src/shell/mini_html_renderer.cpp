@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <optional>
 
 #include "common/html_entities.h"
@@ -275,10 +276,17 @@ void MiniHtmlRenderer::insert(const QString& text, const QStringList& styles) {
 void render_html_text(QTextEdit* text, const QString& source) {
   text->setReadOnly(false);
   text->setFrameShape(QFrame::NoFrame);
-  text->setStyleSheet(QStringLiteral("QTextEdit { background: #f8f6ed; border: none; padding: 12px 14px; }"));
+  text->setStyleSheet(QStringLiteral("QTextEdit { background: #f8f6ed; border: none; }"));
   text->setUndoRedoEnabled(false);
   text->clear();
-  text->document()->setDocumentMargin(0);
+  // Inner margins: 14 pixels left and right, 12 above and below.
+  QTextFrameFormat page = text->document()->rootFrame()->frameFormat();
+  page.setMargin(0);
+  page.setLeftMargin(14);
+  page.setRightMargin(14);
+  page.setTopMargin(12);
+  page.setBottomMargin(12);
+  text->document()->rootFrame()->setFrameFormat(page);
   MiniHtmlRenderer renderer(text);
   renderer.feed(source);
   text->moveCursor(QTextCursor::Start);

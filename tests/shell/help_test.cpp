@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QUrl>
 #include <memory>
 
@@ -198,6 +199,12 @@ TEST(HelpPage, StylesOfHeadingsBoldAndCode) {
   }
   const QTextCharFormat dash = format_of(h, "  - F3");
   EXPECT_EQ(dash.font().pointSize(), 10);
+
+  const QTextFrameFormat page = h->document()->rootFrame()->frameFormat();
+  EXPECT_EQ(page.leftMargin(), 14);
+  EXPECT_EQ(page.rightMargin(), 14);
+  EXPECT_EQ(page.topMargin(), 12);
+  EXPECT_EQ(page.bottomMargin(), 12);
 
   // The inserted line breaks carry no style: empty lines have no margins or spacing.
   const QTextBlock first = h->document()->firstBlock();
