@@ -1,0 +1,49 @@
+#pragma once
+// The audit report: one row per loaded record with its review status, traffic light and
+// contrast metrics, written as JSON, CSV or HTML.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "corpus/record.h"
+
+namespace tesmara {
+
+class AppHost;
+
+struct AuditRow {
+  QString source;   // the project label
+  QString project;  // the project label
+  QString title;
+  QString path;
+  QString review;   // display text of the stored status in the report's language
+  QString ampel;
+  int coverage = 0;
+  int original = 0;
+  int covered = 0;
+  int critical = 0;
+  int left_only = 0;
+  int right_only = 0;
+  int code_rows = 0;
+};
+
+// The rows of all records in list order; the review status file is read once.
+std::vector<AuditRow> audit_rows(const std::vector<Record>& records, const QString& review_status_file,
+                                 const QString& lang);
+std::vector<AuditRow> audit_rows(AppHost& host);
+
+// The report texts as UTF-8 bytes with LF between lines (CSV: CR LF after every line).
+QByteArray audit_report_json(const std::vector<AuditRow>& rows);
+QByteArray audit_report_csv(const std::vector<AuditRow>& rows);
+QByteArray audit_report_html(const std::vector<AuditRow>& rows, const QString& lang);
+
+// The exact bytes of the report file for "json", "csv" or "html" (empty for anything else):
+// JSON and HTML with the platform's line break, as every text file is written, CSV with its
+// own CR LF line ends on every platform.
+QByteArray audit_report_bytes(const std::vector<AuditRow>& rows, const QString& format, const QString& lang);
+
+// Writes audit_report_bytes atomically. Throws FileError.
+void write_audit_report(const QString& path, const std::vector<AuditRow>& rows, const QString& format,
+                        const QString& lang);
+
+}  // namespace tesmara
