@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <utility>
 
 #include "common/os_error.h"
 
@@ -9,14 +10,14 @@ namespace tesmara {
 
 namespace {
 
-// Strict UTF-8 decoding (no overlongs, no surrogates, nothing above U+10FFFF). In lenient
-// mode every maximal ill-formed subsequence becomes one U+FFFD.
-bool decode_utf8(const QByteArray& bytes, qsizetype start, bool lenient, QString& out) {
+// UTF-8 decoding (no overlongs, no surrogates, nothing above U+10FFFF) in which every maximal
+// ill-formed subsequence becomes one U+FFFD. A byte order mark is kept as U+FEFF.
+void decode_utf8_replacing(const QByteArray& bytes, QString& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
   const qsizetype n = bytes.size();
   out.clear();
-  out.reserve(n - start);
-  qsizetype i = start;
+  out.reserve(n);
+  qsizetype i = 0;
   while (i < n) {
     const unsigned char b0 = p[i];
     if (b0 < 0x80) {
@@ -41,7 +42,6 @@ bool decode_utf8(const QByteArray& bytes, qsizetype start, bool lenient, QString
       if (b0 == 0xF0) lo = 0x90;
       if (b0 == 0xF4) hi = 0x8F;
     } else {
-      if (!lenient) return false;
       out.append(QChar(0xFFFD));
       ++i;
       continue;
@@ -63,7 +63,6 @@ bool decode_utf8(const QByteArray& bytes, qsizetype start, bool lenient, QString
       cp = (cp << 6) | (b & 0x3F);
     }
     if (!ok) {
-      if (!lenient) return false;
       out.append(QChar(0xFFFD));
       i = j;  // the maximal ill-formed prefix ends before the offending byte
       continue;
@@ -76,6 +75,40 @@ bool decode_utf8(const QByteArray& bytes, qsizetype start, bool lenient, QString
     }
     i = j;
   }
+}
+
+// True when bytes[start..] is well-formed UTF-8 (the rules of decode_utf8_replacing).
+bool is_strict_utf8(const QByteArray& bytes, qsizetype start) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  qsizetype i = start;
+  while (i < n) {
+    const unsigned char b0 = p[i];
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    int need;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      need = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      need = 2;
+      if (b0 == 0xE0) lo = 0xA0;
+      if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      need = 3;
+      if (b0 == 0xF0) lo = 0x90;
+      if (b0 == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i <= need) return false;
+    if (p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (int k = 2; k <= need; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += need + 1;
+  }
   return true;
 }
 
@@ -85,36 +118,40 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 bool decode_cp1252(const QByteArray& bytes, QString& out) {
-  out.clear();
-  out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x80 && b <= 0x9F) {
-      const char16_t u = kCp1252High[b - 0x80];
-      if (u == 0) return false;
-      out.append(QChar(u));
-    } else {
-      out.append(QChar(b));
-    }
+  // Every byte is one character: Latin-1 everywhere except 0x80..0x9F, patched afterwards.
+  out = QString::fromLatin1(bytes);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  QChar* d = nullptr;
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char b = p[i];
+    if (b < 0x80 || b > 0x9F) continue;
+    const char16_t u = kCp1252High[b - 0x80];
+    if (u == 0) return false;
+    if (!d) d = out.data();
+    d[i] = QChar(u);
   }
   return true;
 }
 
-QString normalize_breaks(const QString& s) {
-  if (!s.contains(u'\r')) return s;
-  QString out;
-  out.reserve(s.size());
+QString normalize_breaks(QString s) {
+  qsizetype cr = s.indexOf(u'\r');
+  if (cr < 0) return s;
+  // Compacts in place: CR LF becomes LF, a lone CR becomes LF.
+  QChar* d = s.data();
   const qsizetype n = s.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = s.at(i);
+  qsizetype w = cr;
+  for (qsizetype r = cr; r < n; ++r) {
+    const QChar c = d[r];
     if (c == u'\r') {
-      out.append(u'\n');
-      if (i + 1 < n && s.at(i + 1) == u'\n') ++i;
+      d[w++] = u'\n';
+      if (r + 1 < n && d[r + 1] == u'\n') ++r;
     } else {
-      out.append(c);
+      d[w++] = c;
     }
   }
-  return out;
+  s.truncate(w);
+  return s;
 }
 
 }  // namespace
@@ -123,15 +160,24 @@ QString decode_text(const QByteArray& bytes, TextEncoding* used) {
   QString out;
   const bool bom = bytes.startsWith("\xEF\xBB\xBF");
   TextEncoding enc = bom ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
-  if (!decode_utf8(bytes, bom ? 3 : 0, false, out)) {
+  const qsizetype start = bom ? 3 : 0;
+  if (is_strict_utf8(bytes, start)) {
+    // Qt's converter gives the same characters for valid input, only faster; but it drops
+    // leading byte order marks, and only the first one belongs to the encoding. Further
+    // marks at the start are text (U+FEFF) and are kept here.
+    qsizetype body = start;
+    while (bytes.size() - body >= 3 && bytes.mid(body, 3) == "\xEF\xBB\xBF") body += 3;
+    out = QString((body - start) / 3, QChar(0xFEFF));
+    out += QString::fromUtf8(bytes.constData() + body, bytes.size() - body);
+  } else {
     enc = TextEncoding::Windows1252;
     if (!decode_cp1252(bytes, out)) {
       enc = TextEncoding::Utf8Replaced;
-      decode_utf8(bytes, 0, true, out);
+      decode_utf8_replacing(bytes, out);
     }
   }
   if (used) *used = enc;
-  return normalize_breaks(out);
+  return normalize_breaks(std::move(out));
 }
 
 QString read_text(const QString& path, TextEncoding* used) {

@@ -39,6 +39,7 @@ TEST(TextIo, ReadTextDecodingSteps) {
       {"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", u"Grüße \U0001F600", TextEncoding::Utf8},
       {"\xEF\xBB\xBFHallo", u"Hallo", TextEncoding::Utf8WithBom},             // BOM dropped
       {"\xEF\xBB\xBF\xEF\xBB\xBFx", u"\uFEFFx", TextEncoding::Utf8WithBom},  // only one
+      {"\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF\uFEFF", TextEncoding::Utf8WithBom},
       {"Gr\xFC\xDF" "e \xC4\xD6\xDC \x80\x84\x9F", u"Grüße ÄÖÜ €„Ÿ", TextEncoding::Windows1252},
       // A BOM is dropped by the UTF-8 step only; here Windows-1252 takes the bytes as they are.
       {"\xEF\xBB\xBF\xE4", u"ï»¿ä", TextEncoding::Windows1252},
