@@ -13,8 +13,8 @@ class QTimer;
 
 namespace tesmara {
 
-// The layout behind FlowFrame. It only places items in the cells that FlowFrame::reflow
-// assigned; the assignment itself is computed by flow_cells.
+// The layout behind FlowFrame. It places the items in the cells that the last
+// FlowFrame::reflow assigned (assign_cells); heightForWidth answers for any width.
 class FlowLayout : public QLayout {
  public:
   struct Entry {
