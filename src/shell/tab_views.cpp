@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "compare/perfect_view.h"
+#include "compare/side_by_side_view.h"
+
 namespace tesmara {
 
 namespace {
@@ -50,10 +53,7 @@ TabViewFactories default_tab_view_factories() {
                {QStringLiteral("Rückfragen"), QStringLiteral("Questions")}});
   };
   // Perfect version tab: tab 5.
-  f.perfect = [](GuiHost& host) {
-    return make_placeholder_view<PerfectTabView>(
-        host, {{QStringLiteral("Perfekte Anweisungen"), QStringLiteral("Perfect instructions")}});
-  };
+  f.perfect = [](GuiHost& host) -> std::unique_ptr<PerfectTabView> { return std::make_unique<PerfectView>(host); };
   // Proposals view: tabs 6 and 7.
   f.proposals = [](GuiHost& host) {
     return make_placeholder_view<TabView>(
@@ -65,9 +65,8 @@ TabViewFactories default_tab_view_factories() {
     return make_placeholder_view<TabView>(host, {{QStringLiteral("Hilfe"), QStringLiteral("Help")}});
   };
   // Side-by-side view: tab 9.
-  f.side_by_side = [](GuiHost& host) {
-    return make_placeholder_view<ContrastTabView>(
-        host, {{QStringLiteral("Gegenüberstellen"), QStringLiteral("Side by side")}});
+  f.side_by_side = [](GuiHost& host) -> std::unique_ptr<ContrastTabView> {
+    return std::make_unique<SideBySideView>(host);
   };
   return f;
 }
