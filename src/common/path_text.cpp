@@ -84,6 +84,10 @@ QString path_text(const QString& path) {
   return assemble(root, parts);
 }
 
+QString path_to_json(const QString& path) { return path_text(path); }
+
+QString json_to_path(const QString& text) { return text; }
+
 QString path_join(const QString& base, const QString& name) {
   if (base.isEmpty()) return path_text(name);
   return path_text(base + path_separator() + name);

@@ -11,6 +11,11 @@ namespace tesmara {
 QChar path_separator();
 // The normal form of a path text. "" and "." give ".".
 QString path_text(const QString& path);
+// A path as it is written into JSON files: its normal form.
+QString path_to_json(const QString& path);
+// A path text read from a JSON file, taken over exactly as stored (no resolving). Stored texts
+// are untrusted: callers check containment (path_is_strictly_below) before using them.
+QString json_to_path(const QString& text);
 // Joins parts and normalises; an absolute later part does not replace earlier ones.
 QString path_join(const QString& base, const QString& name);
 QString path_join(const QString& base, const QStringList& names);

@@ -34,7 +34,10 @@ TEST(PathText, NormalForm) {
       {"~/codex", "~/codex"},  // never expanded or made absolute here
       {"a/.b/..c", "a/.b/..c"},
   };
-  for (const Case& c : cases) EXPECT_EQ(path_text(p(c.in)), p(c.out)) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(path_text(p(c.in)), p(c.out)) << c.in;
+    EXPECT_EQ(json_to_path(path_to_json(p(c.in))), p(c.out)) << c.in;
+  }
 #ifdef _WIN32
   const Case windows[] = {
       {"C:/a//b/", "C:\\a\\b"},
