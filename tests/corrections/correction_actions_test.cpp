@@ -1,1 +1,312 @@
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "common/qt_print.h"
+#include "corrections/correction_actions.h"
+#include "corrections/correction_store.h"
+#include "correction_fixture.h"
+
+using namespace tesmara;
+using tesmara::testing::CorrectionFixture;
+using tesmara::testing::file_bytes;
+using tesmara::testing::put_file;
+
+namespace {
+
+const QByteArray AGENTS = "# Regeln\n- Nie dauerhaft nach %LOCALAPPDATA% schreiben.\n";
+const QString C1 = QStringLiteral("Zentral: Codex-Artefakte auf E: vs. App-Runtime in %LOCALAPPDATA%");
+const QString P1 = QStringLiteral("Demo: %APPDATA% vs. %LOCALAPPDATA%");
+
+// AGENTS.md and APP-BAUEN.md trigger C1, Demo/AGENTS.md triggers P1.
+struct Corpus : CorrectionFixture {
+  Corpus() {
+    put("AGENTS.md", AGENTS);
+    put("APP-BAUEN.md", "- Runtime unter %LOCALAPPDATA%\\App ablegen.\n");
+    put("Demo/AGENTS.md", "- Secrets liegen in %APPDATA%\\Demo.\n");
+    load();
+  }
+  std::vector<Issue> issues() { return build_contradiction_issues(host); }
+  QString id_of(const QString& title) {
+    for (const auto& i : issues())
+      if (i.title == title) return i.id;
+    return QString();
+  }
+  // Confirms and carries out the issue with this title.
+  bool apply(const QString& title) {
+    dialogs.yes_no_answers.push_back(true);
+    return apply_selected_issue(host, issues(), id_of(title));
+  }
+  bool undo() {
+    dialogs.yes_no_answers.push_back(true);
+    return undo_last_correction(host);
+  }
+  ScriptedDialogs::Call last() const { return dialogs.calls.back(); }
+};
+
+}  // namespace
+
+TEST(CorrectionActions, DescribeIssueTarget) {
+  Issue i;
+  i.action = QStringLiteral("append_section");
+  i.section_heading = QStringLiteral("Geltung der Export-Regeln");
+  i.target_paths = QStringList{"/a/AGENTS.md", "/a/APP-BAUEN.md"};
+  EXPECT_EQ(describe_issue_target(i), QStringLiteral("Abschnitt 'Geltung der Export-Regeln' in /a/AGENTS.md, /a/APP-BAUEN.md"));
+  i.action = QStringLiteral("create_note");
+  EXPECT_EQ(describe_issue_target(i), QStringLiteral("Pruefnotiz in versionierung/tesmara-korrekturen"));
+  i.action = QStringLiteral("anders");
+  EXPECT_EQ(describe_issue_target(i), QStringLiteral("manuelle Pruefung"));
+}
+
+TEST(CorrectionActions, NothingHappensWithoutSelectionOrConsent) {
+  Corpus f;
+  EXPECT_FALSE(apply_selected_issue(f.host, f.issues(), QString()));
+  EXPECT_EQ(f.last().title, QStringLiteral("Empfehlung"));
+  EXPECT_EQ(f.last().text, QStringLiteral("Bitte zuerst einen Widerspruch auswaehlen."));
+  EXPECT_FALSE(apply_selected_issue(f.host, f.issues(), QStringLiteral("nicht-mehr-da")));
+
+  // Unsaved changes: asked first; No stops before the confirmation.
+  f.host.set_dirty(true);
+  f.dialogs.calls.clear();
+  EXPECT_FALSE(apply_selected_issue(f.host, f.issues(), f.id_of(C1)));
+  ASSERT_EQ(f.dialogs.calls.size(), 1u);
+  EXPECT_EQ(f.last().title, QStringLiteral("Ungespeichert"));
+  EXPECT_EQ(f.last().text, QStringLiteral("Ungespeicherte Editor-Aenderungen verwerfen und Empfehlung ausfuehren?"));
+
+  // Confirmation declined: nothing written, the unsaved changes stay.
+  f.dialogs.yes_no_answers = {true, false};
+  EXPECT_FALSE(apply_selected_issue(f.host, f.issues(), f.id_of(C1)));
+  EXPECT_EQ(f.last().title, QStringLiteral("Empfehlung ausfuehren?"));
+  EXPECT_EQ(f.last().text,
+            QStringLiteral("Soll diese Empfehlung wirklich ausgefuehrt werden?\n\nExplizit trennen: Codex-Arbeitsdaten nach "
+                           "E:\\codex; installierte Endnutzer-App-Runtime darf nach Windows-Standard in %LOCALAPPDATA%."
+                           "\n\nVor jeder Datei-Aenderung wird eine Rueckgaengig-Sicherung gespeichert."));
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_dir));
+  EXPECT_TRUE(f.host.dirty());
+
+  // An action no rule produces ends in the manual-check box.
+  f.host.set_dirty(false);
+  Issue manual = f.issues().front();
+  manual.id = QStringLiteral("manuell");
+  manual.action = QStringLiteral("pruefen");
+  f.dialogs.yes_no_answers = {true};
+  EXPECT_FALSE(apply_selected_issue(f.host, {manual}, manual.id));
+  EXPECT_EQ(f.last().text, QStringLiteral("Diese Empfehlung ist als manuelle Pruefung markiert."));
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_history));
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+}
+
+// The second run finds the heading, records changed false and still reports success; undoing it
+// restores nothing, undoing the first restores the file.
+TEST(CorrectionActions, CarryOutCentralRuleTwiceAndUndo) {
+  Corpus f;
+  f.host.set_dirty(true);
+  f.dialogs.yes_no_answers.push_back(true);  // discard the unsaved changes
+  ASSERT_TRUE(f.apply(C1));
+  EXPECT_FALSE(f.host.dirty());
+  const QString id = QStringLiteral("20260605-140309-zentral-codex-artefakte-auf-e-vs");
+  EXPECT_EQ(f.host.status(), QStringLiteral("Korrektur gespeichert: ") + id);
+  EXPECT_EQ(f.last().title, QStringLiteral("Korrektur gespeichert"));
+  EXPECT_EQ(f.last().text, QStringLiteral("Die Korrektur wurde gespeichert und ist 7 Tage rueckgaengig machbar."));
+  const QByteArray after = f.read("AGENTS.md");
+  EXPECT_TRUE(after.endsWith("schreiben.\n\n## Abgrenzung zu App-Laufzeitdaten\nCodex-created Arbeits-, Build-, Diagnose-, "
+                             "Reparatur-, Log-, Report- und Handoff-Artefakte gehoeren in den aktiven E:\\codex-Projektordner. "
+                             "Davon getrennt duerfen installierte Endnutzer-Apps ihre normale Laufzeitkonfiguration nach "
+                             "Windows-Standard unter %LOCALAPPDATA%\\<AppName> und HKCU\\Software\\KestrowSoftware\\<AppName> "
+                             "ablegen, sofern die Projektanweisung nichts Abweichendes verlangt.\n"));
+
+  auto h = f.history();
+  ASSERT_EQ(h.size(), 1u);
+  const ordered_json& r = h[0];
+  std::vector<std::string> keys;
+  for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "created_at", "status", "title", "recommendation", "issue_id",
+                                            "backup_dir", "operations", "created_files"}));
+  EXPECT_EQ(r["id"], to_std(id));
+  EXPECT_EQ(r["created_at"], "2026-06-05T14:03:09");
+  EXPECT_EQ(r["status"], "applied");
+  EXPECT_EQ(r["title"], to_std(C1));
+  EXPECT_EQ(r["issue_id"], to_std(f.id_of(C1)));
+  EXPECT_EQ(r["backup_dir"], to_std(path_join(f.state.correction_backups, id)));
+  ASSERT_EQ(r["operations"].size(), 1u);
+  EXPECT_EQ(r["operations"][0].dump(),
+            ordered_json({{"type", "append_section"}, {"target", to_std(f.path("AGENTS.md"))},
+                          {"backup", to_std(path_join(f.state.correction_backups, id + "/AGENTS.md"))}, {"changed", true}})
+                .dump());
+  EXPECT_EQ(file_bytes(path_join(f.state.correction_backups, id + "/AGENTS.md")), AGENTS);
+
+  // The same issue is produced again; carrying it out once more changes nothing.
+  ASSERT_TRUE(f.apply(C1));
+  EXPECT_EQ(f.read("AGENTS.md"), after);
+  h = f.history();
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_EQ(h[1]["id"], to_std(id + "-2"));
+  EXPECT_EQ(h[1]["operations"][0]["changed"], false);
+  EXPECT_EQ(f.last().title, QStringLiteral("Korrektur gespeichert"));
+
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(f.host.status(), QStringLiteral("Korrektur rueckgaengig: ") + id + "-2");
+  EXPECT_EQ(f.read("AGENTS.md"), after);
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+  h = f.history();
+  EXPECT_EQ(h[0]["status"], "undone");
+  EXPECT_EQ(h[0]["undone_at"], "2026-06-05T14:03:09");
+  EXPECT_EQ(std::prev(h[0].end()).key(), "undone_at");
+}
+
+TEST(CorrectionActions, ProjectRuleWritesNoteInProjectAndUndoDeletesIt) {
+  Corpus f;
+  const QByteArray demo = f.read("Demo/AGENTS.md");
+  ASSERT_TRUE(f.apply(P1));
+  const auto h = f.history();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_TRUE(h[0]["operations"].empty());
+  ASSERT_EQ(h[0]["created_files"].size(), 1u);
+  const QString note = from_std(h[0]["created_files"][0].get<std::string>());
+  EXPECT_EQ(note, f.path("Demo/versionierung/tesmara-korrekturen/20260605-140309-demo-appdata-vs-localappdata.md"));
+  const QByteArray text = file_bytes(note);
+  EXPECT_TRUE(text.startsWith("# Tesmara-Korrektur Pruefnotiz\n\nKorrektur-ID: 20260605-140309-demo-appdata-vs-localappdata\n"));
+  EXPECT_TRUE(text.contains("## Fundstellen\n- Zeile 1: - Secrets liegen in %APPDATA%\\Demo.\n"));
+
+  ASSERT_TRUE(f.undo());
+  EXPECT_FALSE(QFileInfo::exists(note));
+  EXPECT_EQ(f.read("Demo/AGENTS.md"), demo);
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+}
+
+TEST(CorrectionActions, UndoTakesNewestAppliedFirst) {
+  Corpus f;
+  ASSERT_TRUE(f.apply(C1));  // A
+  f.clock.advance_seconds(1);
+  ASSERT_TRUE(f.apply(P1));  // B
+  const auto h = f.history();
+  const QString a = from_std(h[0]["id"].get<std::string>());
+  const QString b = from_std(h[1]["id"].get<std::string>());
+
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(f.dialogs.of_kind("yes_no").back().text,
+            QStringLiteral("Letzte Korrektur wirklich rueckgaengig machen?\n\n") + P1 +
+                QStringLiteral("\n\nDateien werden aus der Sicherung dieser Korrektur wiederhergestellt."));
+  EXPECT_EQ(f.host.status(), QStringLiteral("Korrektur rueckgaengig: ") + b);
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(f.host.status(), QStringLiteral("Korrektur rueckgaengig: ") + a);
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+  EXPECT_FALSE(undo_last_correction(f.host));
+  EXPECT_EQ(f.last().title, QStringLiteral("Rueckgaengig"));
+  EXPECT_EQ(f.last().text, QStringLiteral("Keine gespeicherte Korrektur zum Rueckgaengigmachen gefunden."));
+
+  // Declining the question changes nothing.
+  ordered_json again = f.history();
+  again[0]["status"] = "applied";
+  save_history(f.state, {again[0], again[1]});
+  EXPECT_FALSE(undo_last_correction(f.host));
+  EXPECT_EQ(f.history()[0]["status"], "applied");
+}
+
+// Each failure shows the system's message; what was written before stays, no record is added.
+TEST(CorrectionActions, FailuresKeepEarlierStepsAndAddNoRecord) {
+  {  // The history cannot be written: the section and its backup stay.
+    Corpus f;
+    QDir().mkpath(f.state.correction_history);
+    const int refreshes = f.host.refresh_count();
+    EXPECT_FALSE(f.apply(C1));
+    EXPECT_EQ(f.last().kind, QStringLiteral("error"));
+    EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
+    EXPECT_FALSE(f.last().text.isEmpty());
+    EXPECT_TRUE(f.read("AGENTS.md").contains("## Abgrenzung zu App-Laufzeitdaten"));
+    EXPECT_TRUE(QFileInfo::exists(path_join(f.state.correction_backups, "20260605-140309-zentral-codex-artefakte-auf-e-vs/AGENTS.md")));
+    EXPECT_TRUE(load_history(f.state).empty());
+    EXPECT_EQ(f.host.refresh_count(), refreshes);
+  }
+  {  // The note folder cannot be created.
+    Corpus f;
+    f.put("Demo/versionierung", "eine Datei statt eines Ordners");
+    EXPECT_FALSE(f.apply(P1));
+    EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
+    EXPECT_TRUE(f.last().text.contains(QStringLiteral("ot a directory"))) << f.last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.state.correction_history));
+  }
+  {  // The target vanished since loading: its backup fails before the file is touched.
+    Corpus f;
+    const auto issues = f.issues();
+    QFile::remove(f.path("AGENTS.md"));
+    f.dialogs.yes_no_answers.push_back(true);
+    EXPECT_FALSE(apply_selected_issue(f.host, issues, f.id_of(C1)));
+    EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
+    EXPECT_FALSE(QFileInfo::exists(f.path("AGENTS.md")));
+    EXPECT_FALSE(QFileInfo::exists(f.state.correction_history));
+  }
+  {  // Undo with its backup gone: the record stays applied.
+    Corpus f;
+    ASSERT_TRUE(f.apply(C1));
+    QDir(f.state.correction_backups).removeRecursively();
+    EXPECT_FALSE(f.undo());
+    EXPECT_EQ(f.last().title, QStringLiteral("Rueckgaengig fehlgeschlagen"));
+    EXPECT_FALSE(f.last().text.isEmpty());
+    EXPECT_EQ(f.history()[0]["status"], "applied");
+  }
+}
+
+// A hand-made history naming places outside the store or the folder: cleanup and undo leave
+// every file outside untouched.
+TEST(CorrectionActions, CraftedHistoryCannotReachOutside) {
+  Corpus f;
+  QTemporaryDir outside_dir;
+  const QString out = path_text(outside_dir.path());
+  put_file(path_join(out, "victim.txt"), "victim");
+  put_file(path_join(out, "created.txt"), "created");
+  put_file(path_join(out, "backupdir/keep.txt"), "keep");
+  put_file(path_join(out, "evil-backup.md"), "evil");
+  const QString backups = f.state.correction_backups;
+  put_file(path_join(backups, "real/AGENTS.md"), "from the store");
+  QDir().mkpath(backups);
+  ASSERT_TRUE(QFile::link(path_join(out, "backupdir"), path_join(backups, "link-out")));
+  ASSERT_TRUE(QFile::link(path_join(out, "victim.txt"), f.path("Demo/link-out.md")));
+  ASSERT_TRUE(QFile::link(out, path_join(backups, "dir-link")));
+
+  auto expired = [](const QString& backup_dir) {
+    ordered_json r = ordered_json::object();
+    r["id"] = "old";
+    r["created_at"] = "2020-01-01T00:00:00";
+    r["status"] = "undone";
+    r["backup_dir"] = to_std(backup_dir);
+    return r;
+  };
+  auto op = [](const QString& backup, const QString& target) {
+    return ordered_json({{"type", "append_section"}, {"target", to_std(target)}, {"backup", to_std(backup)}, {"changed", true}});
+  };
+  ordered_json crafted = ordered_json::object();
+  crafted["id"] = "crafted";
+  crafted["created_at"] = "2026-06-05T14:00:00";
+  crafted["status"] = "applied";
+  crafted["title"] = "Boese";
+  crafted["operations"] = ordered_json::array({
+      op(path_join(out, "evil-backup.md"), f.path("AGENTS.md")),                 // backup outside the store
+      op(path_join(backups, "real/AGENTS.md"), path_join(out, "victim.txt")),    // target outside the folder
+      op(path_join(backups, "real/AGENTS.md"), f.path("../" + path_name(out) + "/victim.txt")),
+      op(path_join(backups, "real/AGENTS.md"), f.path("Demo/link-out.md")),      // link out of the folder
+      op(path_join(backups, "dir-link/evil-backup.md"), f.path("AGENTS.md")),    // backup through a link
+      op(path_join(backups, "../../../AGENTS.md"), f.path("APP-BAUEN.md")),      // ".." out of the backups
+  });
+  crafted["created_files"] = ordered_json::array(
+      {to_std(path_join(out, "created.txt")), to_std(f.path("../" + path_name(out) + "/created.txt")),
+       to_std(path_join(backups, "dir-link/created.txt"))});
+  const QByteArray app = f.read("APP-BAUEN.md");
+  save_history(f.state, {expired(path_join(out, "backupdir")), expired(path_join(backups, "../../..")),
+                         expired(path_join(backups, "link-out")), expired(path_join(backups, "dir-link/backupdir")),
+                         expired(backups), crafted});
+
+  EXPECT_EQ(cleanup_old_corrections(f.state, f.clock), 5);
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(f.history()[0]["status"], "undone");
+
+  EXPECT_EQ(file_bytes(path_join(out, "victim.txt")), QByteArray("victim"));
+  EXPECT_EQ(file_bytes(path_join(out, "created.txt")), QByteArray("created"));
+  EXPECT_EQ(file_bytes(path_join(out, "backupdir/keep.txt")), QByteArray("keep"));
+  EXPECT_EQ(file_bytes(path_join(out, "evil-backup.md")), QByteArray("evil"));
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+  EXPECT_EQ(f.read("APP-BAUEN.md"), app);
+  EXPECT_TRUE(QFileInfo::exists(path_join(backups, "real/AGENTS.md")));
+}
