@@ -1,0 +1,377 @@
+// Runs the built codex-tesmara-audit on fixture folders and compares its output with the core
+// functions computed in this process from the same folder.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/constants.h"
+#include "app/instruction_root.h"
+#include "common/clock.h"
+#include "common/dialogs.h"
+#include "common/environment.h"
+#include "common/json_io.h"
+#include "common/path_text.h"
+#include "common/text_io.h"
+#include "compare/audit_report.h"
+#include "corpus/headless_host.h"
+#include "corrections/contradiction_rules.h"
+
+namespace tesmara {
+namespace {
+
+const QString kExe = QStringLiteral(TESMARA_AUDIT_EXE);
+const QString kFixtures = QStringLiteral(TESMARA_FIXTURES_DIR);
+const QString kDemo = QStringLiteral(TESMARA_SOURCE_DIR "/examples/instructions");
+
+struct ExeResult {
+  int code = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+// A private home, settings folder and working folder, so no real settings or candidate
+// folders of the machine take part.
+class AuditExe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sandbox_.isValid());
+    home_ = sandbox_.filePath(QStringLiteral("home"));
+    appdata_ = sandbox_.filePath(QStringLiteral("appdata"));
+    cwd_ = sandbox_.filePath(QStringLiteral("cwd"));
+    for (const QString& d : {home_, appdata_, cwd_}) ASSERT_TRUE(QDir().mkpath(d));
+    env_ = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"CODEX_INSTRUCTIONS_ROOT", "CODEX_ROOT", "CODEX_WORKSPACE", "NO_COLOR", "XDG_CONFIG_HOME"})
+      env_.remove(QString::fromLatin1(name));
+    env_.insert(QStringLiteral("HOME"), home_);
+    env_.insert(QStringLiteral("APPDATA"), appdata_);
+    env_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  }
+
+  ExeResult run(const QStringList& args) const {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.setWorkingDirectory(cwd_);
+    p.start(kExe, args);
+    ExeResult r;
+    if (!p.waitForFinished(120000)) {
+      p.kill();
+      p.waitForFinished();
+      return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+  }
+
+  // A copy of a fixture folder in the sandbox.
+  QString copy_fixture(const QString& source, const QString& name) const {
+    const QString target = sandbox_.filePath(name);
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir().mkpath(target);
+    while (it.hasNext()) {
+      const QString from = it.next();
+      const QString to = target + QLatin1Char('/') + QDir(source).relativeFilePath(from);
+      if (it.fileInfo().isDir())
+        QDir().mkpath(to);
+      else
+        QFile::copy(from, to);
+    }
+    return target;
+  }
+
+  void write_settings(const QString& root) const {
+    const QString dir = appdata_ + QStringLiteral("/CodexTesmaraAnweisungen");
+    QDir().mkpath(dir);
+    ordered_json config = ordered_json::object();
+    config["instruction_root"] = to_std(root);
+    write_json_file(dir + QStringLiteral("/config.json"), config);
+  }
+
+  QTemporaryDir sandbox_;
+  QString home_, appdata_, cwd_;
+  QProcessEnvironment env_;
+};
+
+// What the window would compute for the same folder text and language.
+struct InProcess {
+  RootState state;
+  ScriptedDialogs dialogs;
+  FixedClock clock{QDateTime(QDate(2026, 6, 5), QTime(12, 0, 0))};
+  FakeEnvironment env;
+  std::unique_ptr<HeadlessHost> host;
+
+  InProcess(const QString& root, const QString& lang) {
+    set_instruction_root(state, env, clock, root, /*save=*/false);
+    host = std::make_unique<HeadlessHost>(state, dialogs, clock, env, lang);
+    host->refresh_all_data();
+  }
+};
+
+// Every entry below a folder with its size, time and content hash.
+QStringList listing(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info = it.fileInfo();
+    QString line = QDir(root).relativeFilePath(path) + QLatin1Char('|') + QString::number(info.isDir()) +
+                   QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                   QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (info.isFile()) {
+      QFile f(path);
+      if (f.open(QIODevice::ReadOnly))
+        line += QLatin1Char('|') + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+    }
+    out << line;
+  }
+  out.sort();
+  return out;
+}
+
+TEST_F(AuditExe, MachineFormatsEqualTheExportBytes) {
+  const QString root = copy_fixture(kFixtures + QStringLiteral("/audit_red"), QStringLiteral("red"));
+  // A stored review status, so the review column differs between the languages.
+  const QString store = root + QStringLiteral("/versionierung/tesmara-korrekturen");
+  ASSERT_TRUE(QDir().mkpath(store));
+  ordered_json statuses = ordered_json::object();
+  statuses[to_std(path_join(root, QStringLiteral("AGENTS.md")))] = "reviewed";
+  write_json_file(store + QStringLiteral("/review_status.json"), statuses);
+#ifndef _WIN32
+  // Characters the HTML and CSV forms must escape or quote (not allowed in Windows names).
+  write_text(root + QStringLiteral("/R&D;Web/anweisung \"<neu>\" 'x'.md"), QStringLiteral("# Neu\n- Text.\n"));
+#endif
+
+  for (const QString& lang : {QStringLiteral("de"), QStringLiteral("en")}) {
+    InProcess expected(root, lang);
+    const std::vector<AuditRow> rows = audit_rows(*expected.host);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].review, lang == QStringLiteral("de") ? QStringLiteral("geprüft") : QStringLiteral("reviewed"));
+    for (const QString& format : {QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("html")}) {
+      SCOPED_TRACE((lang + QLatin1Char(' ') + format).toStdString());
+      const QByteArray bytes = audit_report_bytes(rows, format, lang);
+      const ExeResult r = run({QStringLiteral("report"), QStringLiteral("--root"), root, QStringLiteral("--format"), format,
+                         QStringLiteral("--lang"), lang});
+      EXPECT_EQ(r.code, 0) << r.err.toStdString();
+      EXPECT_EQ(r.out, bytes);
+      EXPECT_TRUE(r.err.isEmpty());
+
+      const QString file = sandbox_.filePath(QStringLiteral("report.") + format);
+      const ExeResult w = run({QStringLiteral("report"), QStringLiteral("--root=") + root, QStringLiteral("--format=") + format,
+                         QStringLiteral("--lang=") + lang, QStringLiteral("--output"), file});
+      EXPECT_EQ(w.code, 0) << w.err.toStdString();
+      EXPECT_TRUE(w.out.isEmpty());
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), bytes);
+    }
+  }
+}
+
+TEST_F(AuditExe, TextReportListsEveryFileAligned) {
+  const QString root = kFixtures + QStringLiteral("/audit_red");
+  const ExeResult r = run({QStringLiteral("report"), QStringLiteral("--root"), root, QStringLiteral("--lang"), QStringLiteral("de")});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+  // Folder line, header, three files, empty line, summary, final break.
+  ASSERT_EQ(lines.size(), 8) << r.out.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Anweisungsordner: ") + path_text(root));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Projekt")));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Tesmara  AGENTS.md")));
+  EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Büro     AGENTS.md")));
+  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("R&D;Web  webseite-anweisung.md")));
+  EXPECT_TRUE(lines[3].contains(QStringLiteral(" rot ")));
+  // Right-aligned last column: every table line has the same width, no colour codes in a pipe.
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(lines[i].size(), lines[1].size()) << lines[i].toStdString();
+  EXPECT_FALSE(r.out.contains('\x1b'));
+  EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Dateien: 3 | rot: 1 | gelb: 2 | gruen: 0")));
+  EXPECT_TRUE(lines[7].isEmpty());
+}
+
+TEST_F(AuditExe, IssuesJsonListsTheRulesThatFireOnTheDemoFolder) {
+  const ExeResult r = run({QStringLiteral("issues"), QStringLiteral("--root"), kDemo, QStringLiteral("--format"),
+                     QStringLiteral("json")});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const std::optional<ordered_json> parsed = parse_json(QString::fromUtf8(r.out));
+  ASSERT_TRUE(parsed && parsed->is_array());
+
+  const std::vector<std::string> fields = {"id",     "kind",         "scope",           "title",        "side_a",
+                                           "side_b", "evidence",     "recommendation",  "action",       "target_paths",
+                                           "section_heading", "section_body", "note_body"};
+  QStringList rules;
+  for (const ordered_json& issue : *parsed) {
+    std::vector<std::string> keys;
+    for (auto it = issue.begin(); it != issue.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, fields);
+    const QString title = from_std(issue["title"].get<std::string>());
+    const std::vector<std::pair<QString, QString>> known = {
+        {QStringLiteral("C1"), QStringLiteral("Zentral: Codex-Artefakte auf E: vs. App-Runtime in %LOCALAPPDATA%")},
+        {QStringLiteral("C2"), QStringLiteral("Zentral: Echte Umlaute auf Webseiten vs. ASCII-Umschreibungen in Zentraldateien")},
+        {QStringLiteral("C3"), QStringLiteral("Zentral: Projektregel im Root")},
+        {QStringLiteral("C4"), QStringLiteral("Zentral: Exportpflichten GUI vs. HTML")},
+        {QStringLiteral("P1"), QStringLiteral(": %APPDATA% vs. %LOCALAPPDATA%")},
+        {QStringLiteral("P2"), QStringLiteral(": keine Nachfragen vs. Rueckfragen bei Risiko")},
+        {QStringLiteral("P3"), QStringLiteral(": PowerShell-Erwaehnung vs. Installer-Verbot")}};
+    for (const auto& [rule, text] : known)
+      if (title == text || (rule.startsWith(QLatin1Char('P')) && title.endsWith(text))) rules << rule;
+  }
+  rules.removeDuplicates();
+  rules.sort();
+  EXPECT_EQ(rules, (QStringList{"C1", "C2", "C3", "C4", "P1", "P2", "P3"}));
+
+  // The same list, in the same order, as the rules give in this process.
+  InProcess expected(kDemo, QStringLiteral("de"));
+  const std::vector<Issue> issues = build_contradiction_issues(*expected.host);
+  ASSERT_EQ(parsed->size(), issues.size());
+  for (size_t i = 0; i < issues.size(); ++i) {
+    EXPECT_EQ(from_std((*parsed)[i]["id"].get<std::string>()), issues[i].id);
+    EXPECT_EQ((*parsed)[i]["evidence"].size(), issues[i].evidence.size());
+  }
+
+  const ExeResult text = run({QStringLiteral("issues"), QStringLiteral("--root"), kDemo});
+  ASSERT_EQ(text.code, 0);
+  const QString shown = QString::fromUtf8(text.out);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Ziel: Abschnitt 'Abgrenzung zu App-Laufzeitdaten' in ")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Ziel: Pruefnotiz in versionierung/tesmara-korrekturen")));
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("%1 Widersprueche gefunden.\n").arg(issues.size())));
+}
+
+TEST_F(AuditExe, CheckExitCodes) {
+  struct Case {
+    const char* fixture;
+    QStringList fail_on;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"audit_red", {}, 1},
+      {"audit_red", {"--fail-on", "red"}, 1},
+      {"audit_red", {"--fail-on", "issues"}, 1},
+      {"audit_yellow", {}, 0},
+      {"audit_yellow", {"--fail-on", "red"}, 0},
+      {"audit_yellow", {"--fail-on", "yellow"}, 1},
+      {"audit_yellow", {"--fail-on", "issues"}, 0},
+      {"audit_yellow", {"--fail-on", "issues", "--fail-on", "yellow"}, 1},
+      {"audit_clean", {"--fail-on", "red", "--fail-on", "yellow", "--fail-on", "issues"}, 0},
+  };
+  for (const Case& c : cases) {
+    QStringList args{QStringLiteral("check"), QStringLiteral("--root"), kFixtures + QLatin1Char('/') + QLatin1String(c.fixture),
+                     QStringLiteral("--lang"), QStringLiteral("en")};
+    args += c.fail_on;
+    SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+    const ExeResult r = run(args);
+    EXPECT_EQ(r.code, c.code) << r.out.toStdString() << r.err.toStdString();
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains(QStringLiteral("Files: ")));
+    EXPECT_TRUE(out.endsWith(c.code == 0 ? QStringLiteral("Check passed.\n") : QStringLiteral(".\n")));
+    EXPECT_EQ(out.contains(QStringLiteral("Check failed: ")), c.code == 1);
+  }
+}
+
+TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
+  const QString file = kFixtures + QStringLiteral("/audit_red/AGENTS.md");
+  const QString red = kFixtures + QStringLiteral("/audit_red");
+  // A regular file where the output's folder should be.
+  const QString blocked = sandbox_.filePath(QStringLiteral("blocker"));
+  write_text(blocked, QStringLiteral("x"));
+  struct Case {
+    QStringList args;
+    QString message;  // the start of the one line on standard error
+  };
+  const std::vector<Case> cases = {
+      {{}, QStringLiteral("Kein Befehl angegeben")},
+      {{"audit"}, QStringLiteral("Unbekannter Befehl: audit.")},
+      {{"--root", red}, QStringLiteral("Unbekannter Parameter: --root.")},
+      {{"report", "--colour"}, QStringLiteral("Unbekannter Parameter: --colour.")},
+      {{"report", "--root", red, "extra"}, QStringLiteral("Unbekannter Parameter: extra.")},
+      {{"report", "--root"}, QStringLiteral("--root benoetigt einen Ordnerpfad.")},
+      {{"report", "--root="}, QStringLiteral("--root benoetigt einen Ordnerpfad.")},
+      {{"report", "--root", red, "--root", red}, QStringLiteral("--root wurde mehrfach angegeben.")},
+      {{"report", "--root", sandbox_.filePath("missing")}, QStringLiteral("Anweisungsordner nicht gefunden: ")},
+      {{"report", "--root", file}, QStringLiteral("Anweisungsordner nicht gefunden: ")},
+      {{"report", "--root", red, "--format", "xml"}, QStringLiteral("Ungueltiger Wert fuer --format: xml")},
+      {{"report", "--root", red, "--lang", "fr"}, QStringLiteral("Ungueltiger Wert fuer --lang: fr")},
+      {{"issues", "--root", red, "--format", "csv"}, QStringLiteral("Ungueltiger Wert fuer --format: csv")},
+      {{"issues", "--root", red, "--output", "x"}, QStringLiteral("Unbekannter Parameter: --output.")},
+      {{"check", "--root", red, "--fail-on", "green"}, QStringLiteral("Ungueltiger Wert fuer --fail-on: green")},
+      {{"report", "--root", red, "--output", blocked + "/report.json"},
+       QStringLiteral("Bericht konnte nicht geschrieben werden: ")},
+      {{"report", "--root", red, "--output", sandbox_.path()}, QStringLiteral("Bericht konnte nicht geschrieben werden: ")},
+      // No --root, no settings file, no candidate folder.
+      {{"report"}, QStringLiteral("Kein Anweisungsordner gefunden")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    const ExeResult r = run(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.startsWith(c.message)) << err.toStdString();
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(err.endsWith(QLatin1Char('\n')));
+  }
+}
+
+TEST_F(AuditExe, HelpAndVersion) {
+  const ExeResult version = run({QStringLiteral("--version"), QStringLiteral("report")});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, (APP_VERSION + QLatin1Char('\n')).toUtf8());
+  for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"check", "--help"}}) {
+    const ExeResult help = run(args);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Codex-Tesmara Pruefer\nVersion: " + APP_VERSION.toUtf8() + "\n"));
+    EXPECT_TRUE(help.err.isEmpty());
+  }
+}
+
+TEST_F(AuditExe, FolderComesFromOptionThenSettingsThenCandidates) {
+  const QString red = kFixtures + QStringLiteral("/audit_red");
+  const QString yellow = kFixtures + QStringLiteral("/audit_yellow");
+  auto folder_of = [&](const QStringList& extra) {
+    const ExeResult r = run(QStringList{QStringLiteral("report"), QStringLiteral("--lang"), QStringLiteral("en")} + extra);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out).section(QLatin1Char('\n'), 0, 0);
+  };
+  const QString prefix = QStringLiteral("Instruction folder: ");
+
+  // Only a candidate (an environment variable naming a folder with AGENTS.md).
+  env_.insert(QStringLiteral("CODEX_ROOT"), yellow);
+  EXPECT_EQ(folder_of({}), prefix + path_text(QFileInfo(yellow).canonicalFilePath()));
+  // The settings file wins over the candidates.
+  write_settings(red);
+  EXPECT_EQ(folder_of({}), prefix + path_text(red));
+  // --root wins over both.
+  EXPECT_EQ(folder_of({QStringLiteral("--root"), yellow}), prefix + path_text(yellow));
+}
+
+TEST_F(AuditExe, WritesNothingIntoTheFolderOrTheSettings) {
+  const QString root = copy_fixture(kDemo, QStringLiteral("demo"));
+  const QString store = root + QStringLiteral("/versionierung/tesmara-korrekturen");
+  ASSERT_TRUE(QDir().mkpath(store));
+  write_text(store + QStringLiteral("/review_status.json"), QStringLiteral("{ \"kaputt\": "));
+  write_settings(root);
+  const QStringList before = listing(root);
+  const QStringList settings_before = listing(appdata_);
+  const QStringList home_before = listing(home_);
+
+  for (const QStringList& args :
+       {QStringList{"report"}, QStringList{"report", "--format", "json"}, QStringList{"report", "--format", "csv"},
+        QStringList{"report", "--format", "html", "--lang", "de"}, QStringList{"issues"},
+        QStringList{"issues", "--format", "json"}, QStringList{"check", "--fail-on", "issues"},
+        QStringList{"report", "--root", root}}) {
+    const ExeResult r = run(args);
+    EXPECT_TRUE(r.code == 0 || r.code == 1) << args.join(' ').toStdString() << r.err.toStdString();
+  }
+  EXPECT_EQ(listing(root), before);
+  EXPECT_EQ(listing(appdata_), settings_before);
+  EXPECT_EQ(listing(home_), home_before);
+}
+
+}  // namespace
+}  // namespace tesmara
