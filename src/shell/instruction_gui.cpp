@@ -287,6 +287,8 @@ QWidget* InstructionGui::_build_header(QWidget* parent) {
   auto* folder = new QLabel(root_path_var_, text);
   folder->setTextFormat(Qt::PlainText);
   set_text_colour(folder, SECONDARY);
+  // A long folder path must not widen the window.
+  folder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   root_label_ = folder;
   for (QLabel* l : std::initializer_list<QLabel*>{title, subtitle, folder}) {
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -303,6 +305,9 @@ FlowFrame* InstructionGui::_build_toolbar(QWidget* parent) {
   bar->setFrameShadow(QFrame::Raised);
   bar->setLineWidth(1);
   set_background(bar, PANEL);
+  // The bar takes the window's width and wraps; it never asks for more.
+  bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->setMinimumWidth(1);
   const LanguageSource ls = language_source();
   button(bar, QStringLiteral("Speichern"), QStringLiteral("Save"), [this] { save_current(); },
          QStringLiteral("Speichert die aktuell geöffnete Anweisungsdatei. Vor dem Schreiben wird eine Sicherung im "
@@ -406,6 +411,7 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   path->setLineWidth(1);
   path->setTextFormat(Qt::PlainText);
   path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   path_label_ = path;
   right_column->addWidget(padded(right, path, 6, 6, 6, 6));
   auto* tab_bar = new FlowFrame(right);
@@ -413,9 +419,15 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   tab_bar->setFrameShadow(QFrame::Raised);
   tab_bar->setLineWidth(1);
   set_background(tab_bar, PANEL);
+  tab_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  tab_bar->setMinimumWidth(1);
   tab_button_bar_ = tab_bar;
   right_column->addWidget(padded(right, tab_bar, 6, 0, 6, 0));
   auto* notebook = new QStackedWidget(right);
+  // A wide page is cut off at the right rather than pushing the file pane or the window's
+  // minimum size.
+  notebook->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  notebook->setMinimumWidth(1);
   notebook_ = notebook;
   right_column->addWidget(padded(right, notebook, 6, 0, 6, 6), 1);
   connect(notebook, &QStackedWidget::currentChanged, this, [this, notebook](int) {
