@@ -7,6 +7,7 @@
 
 #include "compare/perfect_view.h"
 #include "compare/side_by_side_view.h"
+#include "shell/help_pages.h"
 
 namespace tesmara {
 
@@ -61,9 +62,7 @@ TabViewFactories default_tab_view_factories() {
                {QStringLiteral("Vorschlags-Anweisung"), QStringLiteral("Proposal instruction")}});
   };
   // Help page: tab 8.
-  f.help = [](GuiHost& host) {
-    return make_placeholder_view<TabView>(host, {{QStringLiteral("Hilfe"), QStringLiteral("Help")}});
-  };
+  f.help = [](GuiHost& host) { return make_help_view(host); };
   // Side-by-side view: tab 9.
   f.side_by_side = [](GuiHost& host) -> std::unique_ptr<ContrastTabView> {
     return std::make_unique<SideBySideView>(host);

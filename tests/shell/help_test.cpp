@@ -17,6 +17,7 @@
 #include "shell/help_pages.h"
 #include "shell/mini_html_renderer.h"
 #include "shell/product_info.h"
+#include "shell/gui_fixture.h"
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -273,4 +274,24 @@ TEST(AboutDialog, GermanTexts) {
   }
   EXPECT_TRUE(has_note);
   dialog->close();
+}
+
+TEST(HelpTab, FollowsTheLanguageSwitchAndIsBroughtForward) {
+  tesmara::testing::GuiFixture f;
+  f.put_corpus();
+  tesmara::InstructionGui& gui = f.start("de");
+  auto help_page = [&] { return gui.main_window()->findChild<QTextEdit*>("help_text"); };
+  ASSERT_NE(help_page(), nullptr);
+  EXPECT_TRUE(help_page()->toPlainText().contains("Codex-Tesmara Anweisungen - Hilfe"));
+  EXPECT_FALSE(help_page()->isVisible());  // the Edit tab is in front after a build
+
+  f.switch_language("en");
+  ASSERT_NE(help_page(), nullptr);
+  EXPECT_EQ(gui.main_window()->findChildren<QTextEdit*>("help_text").size(), 1);
+  EXPECT_TRUE(help_page()->toPlainText().contains("Codex Tesmara Instructions - Help"));
+  EXPECT_TRUE(help_page()->isReadOnly());
+
+  gui.main_window()->show();
+  gui.show_help();
+  EXPECT_TRUE(help_page()->isVisible());
 }
