@@ -1,7 +1,9 @@
 #include "common/text_io.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <utility>
 
 #include "common/os_error.h"
@@ -154,6 +156,18 @@ QString normalize_breaks(QString s) {
   return s;
 }
 
+// Qt words the failure to open a folder in its own terms; report what the system says.
+[[noreturn]] void throw_open_error(const QFileDevice& file, const QString& path) {
+  if (QFileInfo(path).isDir()) {
+#ifdef _WIN32
+    throw FileError(os_error_text(EACCES));
+#else
+    throw FileError(os_error_text(EISDIR));
+#endif
+  }
+  throw FileError(file.errorString());
+}
+
 }  // namespace
 
 QString decode_text(const QByteArray& bytes, TextEncoding* used) {
@@ -182,7 +196,7 @@ QString decode_text(const QByteArray& bytes, TextEncoding* used) {
 
 QString read_text(const QString& path, TextEncoding* used) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) throw_open_error(file, path);
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
   return decode_text(bytes, used);
@@ -198,7 +212,7 @@ const char* platform_line_break() {
 
 void write_bytes(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw FileError(file.errorString());
+  if (!file.open(QIODevice::WriteOnly)) throw_open_error(file, path);
   if (file.write(bytes) != bytes.size()) {
     const QString message = file.errorString();
     file.cancelWriting();

@@ -93,7 +93,14 @@ TEST(TextIo, ReadTextErrorsCarryTheSystemMessage) {
 #endif
     EXPECT_FALSE(e.message().isEmpty());
   }
-  EXPECT_THROW(read_text(dir.path()), FileError);  // a folder is not a text file
+  try {
+    read_text(dir.path());
+    FAIL() << "no error for a folder";
+  } catch (const FileError& e) {
+#ifndef _WIN32
+    EXPECT_EQ(e.message(), os_error_text(EISDIR));
+#endif
+  }
 }
 
 TEST(TextIo, WriteTextForm) {
@@ -126,12 +133,22 @@ TEST(TextIo, WriteTextFailures) {
     write_text(dir.filePath(QStringLiteral("blocker/note.md")), QStringLiteral("x"));
     FAIL() << "no error when the folder is a file";
   } catch (const FileError& e) {
+#ifndef _WIN32
+    EXPECT_EQ(e.message(), os_error_text(ENOTDIR));
+#endif
     EXPECT_FALSE(e.message().isEmpty());
   }
   EXPECT_EQ(file_bytes(dir.filePath(QStringLiteral("blocker"))), QByteArray("keep"));
 
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-  EXPECT_THROW(write_text(dir.filePath(QStringLiteral("folder")), QStringLiteral("x")), FileError);
+  try {
+    write_text(dir.filePath(QStringLiteral("folder")), QStringLiteral("x"));
+    FAIL() << "no error for a folder";
+  } catch (const FileError& e) {
+#ifndef _WIN32
+    EXPECT_EQ(e.message(), os_error_text(EISDIR));
+#endif
+  }
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
 }
 
