@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 #include "common/html_entities.h"
 #include "common/text.h"
@@ -110,14 +111,24 @@ QString semantic_key(const QString& text) {
   return key;
 }
 
-std::set<QString> key_tokens(const QString& key) {
-  std::set<QString> tokens;
-  for (const QString& piece : key.split(u' ', Qt::SkipEmptyParts))
-    if (code_point_count(piece) >= 3) tokens.insert(piece);
+TokenSet key_tokens(const QString& key) {
+  // A key holds single blanks between its pieces and only characters of the Basic
+  // Multilingual Plane, so UTF-16 lengths are code point counts.
+  TokenSet tokens;
+  qsizetype start = 0;
+  const qsizetype n = key.size();
+  while (start < n) {
+    qsizetype end = key.indexOf(u' ', start);
+    if (end < 0) end = n;
+    if (end - start >= 3) tokens.push_back(key.mid(start, end - start));
+    start = end + 1;
+  }
+  std::sort(tokens.begin(), tokens.end());
+  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
   return tokens;
 }
 
-std::set<QString> semantic_tokens(const QString& text) { return key_tokens(semantic_key(text)); }
+TokenSet semantic_tokens(const QString& text) { return key_tokens(semantic_key(text)); }
 
 std::set<QString> critical_tokens(const QString& text) {
   // White space as the Unicode White_Space property; word characters are letters, decimal
@@ -149,8 +160,29 @@ std::set<QString> critical_tokens(const QString& text) {
       QRegularExpression(QStringLiteral("%1\\p{Nd}+(?:[.,]\\p{Nd}+)?%1").arg(boundary)),
       QRegularExpression(QStringLiteral("[hH][tT][tT][pP][sS]?://[^%1)]+").arg(ws)),
   };
+  // A pattern can only match where its fixed characters occur; most lines hold few of them.
+  const bool has_digit = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    return c.isDigit() || c.isSurrogate();
+  });
+  auto followed_by = [&text](QChar mark, const char* next) {
+    for (qsizetype i = text.indexOf(mark); i >= 0 && i + 1 < text.size(); i = text.indexOf(mark, i + 1)) {
+      const char16_t c = text.at(i + 1).unicode();
+      if (c < 128 && std::strchr(next, static_cast<char>(c)) && c != 0) return true;
+    }
+    return false;
+  };
+  const bool may_match[] = {
+      text.contains(QStringLiteral(":\\")),
+      text.contains(u'%'),
+      followed_by(u'-', "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+      followed_by(u'.', "BCEHIJMOPSTXYbcehijmopstxy"),  // first letters of the extensions
+      has_digit,
+      text.contains(QStringLiteral("://")),
+  };
   std::set<QString> out;
-  for (const QRegularExpression& re : patterns) {
+  for (size_t p = 0; p < std::size(patterns); ++p) {
+    if (!may_match[p]) continue;
+    const QRegularExpression& re = patterns[p];
     auto it = re.globalMatch(text);
     while (it.hasNext()) {
       QString token = lower(it.next().captured(0));
@@ -164,7 +196,7 @@ std::set<QString> critical_tokens(const QString& text) {
   return out;
 }
 
-double token_overlap(const std::set<QString>& a, const std::set<QString>& b) {
+double token_overlap(const TokenSet& a, const TokenSet& b) {
   if (a.empty() || b.empty()) return 0.0;
   size_t shared = 0;
   auto i = a.begin();

@@ -7,10 +7,13 @@
 
 namespace tesmara {
 
+// A set of texts as a sorted vector without duplicates.
+using TokenSet = std::vector<QString>;
+
 struct CompareUnit {
   QString text;               // the line without trailing white space, or the whole code block
   QString key;                // semantic key; "code-format-block" for a code block
-  std::set<QString> tokens;   // semantic tokens; {"code", "format"} for a code block
+  TokenSet tokens;            // semantic tokens; {"code", "format"} for a code block
   int line = 0;               // line number (of the opening fence for a code block)
   int line_end = 0;           // equal to line, or the closing fence's line number
   QString kind;               // "heading", "rule" or "code"
@@ -21,9 +24,9 @@ inline const QString CODE_FORMAT_KEY = QStringLiteral("code-format-block");
 std::vector<CompareUnit> markdown_compare_units(const QString& text);
 
 QString semantic_key(const QString& text);
-std::set<QString> semantic_tokens(const QString& text);
+TokenSet semantic_tokens(const QString& text);
 // The tokens of an already computed key: its blank-separated pieces of 3 or more characters.
-std::set<QString> key_tokens(const QString& key);
+TokenSet key_tokens(const QString& key);
 // Windows paths, %VARIABLES%, options, file names, numbers and web addresses, lower-cased.
 std::set<QString> critical_tokens(const QString& text);
 
@@ -31,7 +34,7 @@ std::set<QString> critical_tokens(const QString& text);
 // 0.0 when either key is empty, 1.0 when they are equal.
 double semantic_similarity(const CompareUnit& left, const CompareUnit& right);
 // Jaccard index of two token sets; 0.0 when either is empty.
-double token_overlap(const std::set<QString>& a, const std::set<QString>& b);
+double token_overlap(const TokenSet& a, const TokenSet& b);
 
 // "right-only" (empty left), "left-only" (empty right), "equal" (same keys) or "reworded".
 QString semantic_status(const QString& left_text, const QString& right_text);

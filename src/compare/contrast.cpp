@@ -28,7 +28,15 @@ ContrastRow contrast_row(const CompareUnit* left, const CompareUnit* right) {
   ContrastRow row;
   row.left = left ? left->text : QString();
   row.right = right ? right->text : QString();
-  row.status = semantic_status(row.left, row.right);
+  // A line unit's key is the semantic key of its text; only a code block's status needs the key
+  // of the whole block text, which differs from the unit's "code-format-block".
+  auto status_key = [](const CompareUnit* u) {
+    return u->kind == QStringLiteral("code") ? semantic_key(u->text) : u->key;
+  };
+  if (row.left.isEmpty() || row.right.isEmpty())
+    row.status = semantic_status(row.left, row.right);
+  else
+    row.status = status_key(left) == status_key(right) ? QStringLiteral("equal") : QStringLiteral("reworded");
   const CompareUnit* first = left ? left : right;
   row.kind = first && !first->kind.isEmpty() ? first->kind : QStringLiteral("rule");
   if ((left && left->key == CODE_FORMAT_KEY) || (right && right->key == CODE_FORMAT_KEY))
@@ -54,6 +62,7 @@ std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const
     std::optional<size_t> best_index;
     double best = 0.0;
     std::optional<std::u32string> left_points;
+    std::vector<std::pair<char32_t, int>> left_counts;
     if (!lu.key.isEmpty()) {
       const qsizetype left_len = code_point_count(lu.key);
       for (size_t r = next; r < right.size(); ++r) {
@@ -73,8 +82,15 @@ std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const
           const double bound = std::max(overlap, ratio_bound);
           // Below the acceptance or not above the best so far: cannot change the outcome.
           if (bound < MATCH_ACCEPT || bound <= best) continue;
-          if (!left_points) left_points = to_u32(lu.key);
-          score = std::max(overlap, sequence_ratio(*left_points, right_index(r)));
+          if (!left_points) {
+            left_points = to_u32(lu.key);
+            left_counts = character_counts(*left_points);
+          }
+          const SequenceIndex& index = right_index(r);
+          const double shared_bound =
+              std::max(overlap, ratio_upper_bound(left_counts, static_cast<qsizetype>(left_points->size()), index));
+          if (shared_bound < MATCH_ACCEPT || shared_bound <= best) continue;
+          score = std::max(overlap, sequence_ratio(*left_points, index));
         }
         if (score > best) {
           best = score;

@@ -31,6 +31,7 @@ SequenceIndex::SequenceIndex(std::u32string b) : b_(std::move(b)), ascii_(128, -
     entry.end = static_cast<int>(positions_.size());
     if (c < 128) ascii_[c] = static_cast<int>(entries_.size());
     entries_.push_back(entry);
+    counts_.emplace_back(c, e - k);
     k = e;
   }
 }
@@ -55,6 +56,40 @@ std::pair<const int*, const int*> SequenceIndex::positions(char32_t c) const {
 bool SequenceIndex::is_popular(char32_t c) const {
   const Entry* e = find(c);
   return e && e->popular;
+}
+
+std::vector<std::pair<char32_t, int>> character_counts(const std::u32string& text) {
+  std::u32string sorted = text;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<char32_t, int>> out;
+  for (char32_t c : sorted) {
+    if (!out.empty() && out.back().first == c)
+      ++out.back().second;
+    else
+      out.emplace_back(c, 1);
+  }
+  return out;
+}
+
+double ratio_upper_bound(const std::vector<std::pair<char32_t, int>>& a, qsizetype a_length,
+                         const SequenceIndex& b) {
+  const auto& bc = b.counts();
+  const auto length = static_cast<double>(a_length) + static_cast<double>(b.text().size());
+  if (length == 0) return 1.0;
+  long long shared = 0;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < bc.size()) {
+    if (a[i].first < bc[j].first) {
+      ++i;
+    } else if (bc[j].first < a[i].first) {
+      ++j;
+    } else {
+      shared += std::min(a[i].second, bc[j].second);
+      ++i;
+      ++j;
+    }
+  }
+  return 2.0 * static_cast<double>(shared) / length;
 }
 
 namespace {

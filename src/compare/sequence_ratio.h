@@ -17,6 +17,8 @@ class SequenceIndex {
   // Positions of `c` in the index, or an empty range.
   std::pair<const int*, const int*> positions(char32_t c) const;
   bool is_popular(char32_t c) const;
+  // How often each character occurs in b, popular ones included, sorted by character.
+  const std::vector<std::pair<char32_t, int>>& counts() const { return counts_; }
 
  private:
   struct Entry {
@@ -31,7 +33,15 @@ class SequenceIndex {
   std::vector<int> positions_;
   std::vector<Entry> entries_;  // sorted by character
   std::vector<int> ascii_;      // entry index for code points below 128, or -1
+  std::vector<std::pair<char32_t, int>> counts_;
 };
+
+// Character counts of a text, sorted by character.
+std::vector<std::pair<char32_t, int>> character_counts(const std::u32string& text);
+// An upper bound of the ratio from the characters both texts share, counted with multiplicity
+// (2 * shared / total); never below the ratio itself.
+double ratio_upper_bound(const std::vector<std::pair<char32_t, int>>& a, qsizetype a_length,
+                         const SequenceIndex& b);
 
 // Total size M of the matching blocks of a against the indexed b.
 long long matching_characters(const std::u32string& a, const SequenceIndex& b);

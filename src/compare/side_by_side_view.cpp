@@ -30,6 +30,8 @@ namespace {
 const QString LEFT_LINE_PROPERTY = QStringLiteral("tesmara_left_line");
 // Marks the editor highlight this view owns among the editor's extra selections.
 constexpr int LINE_JUMP_PROPERTY = QTextFormat::UserProperty + 0x3a4;
+// What a cell adds to its wrap width: 6 + 4 pixels of padding and a 2-pixel groove on each side.
+constexpr int CELL_CHROME_WIDTH = 6 + 4 + 2 * 2;
 
 QPalette colored_palette(const QString& background, const QString& foreground = QStringLiteral("#000000")) {
   QPalette p;
@@ -48,7 +50,10 @@ QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palett
   label->setFrameShadow(shadow);
   label->setLineWidth(1);
   label->setMidLineWidth(0);
-  label->setContentsMargins(padx, pady, padx, pady);
+  // A frame's contents margins would move the border inwards, so the padding is the label's
+  // margin (all sides) plus its indent (the left side, where the text is aligned).
+  label->setMargin(pady);
+  label->setIndent(std::max(0, padx - pady));
   label->setAutoFillBackground(true);
   label->setPalette(palette);
   return label;
@@ -197,9 +202,12 @@ void SideBySideView::build(QWidget* parent) {
   metrics->setTextFormat(Qt::PlainText);
   metrics->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   metrics->setAutoFillBackground(true);
-  metrics->setContentsMargins(2, 2, 2, 2);
+  metrics->setMargin(2);
+  metrics->setWordWrap(true);
   metrics->setPalette(colored_palette(QStringLiteral("#ffffff")));
-  metrics->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QSizePolicy metrics_policy = metrics->sizePolicy();  // keeps the height-for-width of the wrap
+  metrics_policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  metrics->setSizePolicy(metrics_policy);
   metrics_label_ = metrics;
   grid->addWidget(metrics);
   grid->addSpacing(3);
@@ -240,6 +248,7 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
   row->addWidget(new QLabel(host_.tr(QStringLiteral("Eintragssuche:"), QStringLiteral("Entry search:")), controls));
   auto* search = new QLineEdit(controls);
   search->setText(host_.view_state().contrast_search);
+  search->setMinimumWidth(80);
   search_ = search;
   row->addWidget(search, 1);
 
@@ -414,7 +423,7 @@ void SideBySideView::render_contrast() {
 
   cells_.reserve(shown.rows.size() * 2);
   targets_.reserve(shown.rows.size());
-  const int cell_min_width = wrap_width_ + 2 * 6 + 2;
+  const int cell_min_width = wrap_width_ + CELL_CHROME_WIDTH;
   int grid_row = 0;
   for (const ContrastRow& row : shown.rows) {
     const QPalette& row_palette = palette_of(row.status);
@@ -449,7 +458,7 @@ void SideBySideView::render_contrast() {
 void SideBySideView::apply_wrap_width(int width) {
   if (width == wrap_width_) return;
   wrap_width_ = width;
-  const int cell_min_width = width + 2 * 6 + 2;
+  const int cell_min_width = width + CELL_CHROME_WIDTH;
   for (const QPointer<QLabel>& cell : cells_)
     if (cell) cell->setMinimumWidth(cell_min_width);
 }

@@ -46,11 +46,11 @@ TEST(CompareUnits, SemanticKeys) {
 }
 
 TEST(CompareUnits, SemanticTokens) {
-  EXPECT_EQ(semantic_tokens(QStringLiteral("**Fett** __ganz klar__ local_state")),
-            (std::set<QString>{"fett", "ganz", "klar", "local", "state"}));
-  EXPECT_EQ(semantic_tokens(QStringLiteral("ab cd äöü x")), (std::set<QString>{"äöü"}));
+  EXPECT_EQ(semantic_tokens(QStringLiteral("**Fett** __ganz klar__ local_state klar")),
+            (TokenSet{"fett", "ganz", "klar", "local", "state"}));
+  EXPECT_EQ(semantic_tokens(QStringLiteral("zzz ab cd äöü x aaa")), (TokenSet{"aaa", "zzz", "äöü"}));
   EXPECT_TRUE(semantic_tokens(QStringLiteral("***")).empty());
-  EXPECT_EQ(semantic_tokens(QStringLiteral("code formatvorlage original")), (std::set<QString>{"code-format-block"}));
+  EXPECT_EQ(semantic_tokens(QStringLiteral("code formatvorlage original")), (TokenSet{"code-format-block"}));
 }
 
 TEST(CompareUnits, CriticalTokens) {
@@ -128,7 +128,7 @@ TEST(CompareUnits, CuttingText) {
   EXPECT_EQ(units[1].line, 3);
   EXPECT_EQ(units[2].kind, "code");
   EXPECT_EQ(units[2].key, CODE_FORMAT_KEY);
-  EXPECT_EQ(units[2].tokens, (std::set<QString>{"code", "format"}));
+  EXPECT_EQ(units[2].tokens, (TokenSet{"code", "format"}));
   EXPECT_EQ(line_span(&units[2]), "4-11");
   EXPECT_TRUE(units[2].text.startsWith("```py\ncode 5\n"));
   EXPECT_TRUE(units[2].text.endsWith("code 10\n```"));
