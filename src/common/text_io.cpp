@@ -17,13 +17,15 @@ namespace {
 void decode_utf8_replacing(const QByteArray& bytes, QString& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
   const qsizetype n = bytes.size();
-  out.clear();
-  out.reserve(n);
+  // Every byte yields at most one UTF-16 unit (four bytes yield a surrogate pair).
+  out.resize(n);
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  qsizetype w = 0;
   qsizetype i = 0;
   while (i < n) {
     const unsigned char b0 = p[i];
     if (b0 < 0x80) {
-      out.append(QChar(b0));
+      d[w++] = b0;
       ++i;
       continue;
     }
@@ -44,7 +46,7 @@ void decode_utf8_replacing(const QByteArray& bytes, QString& out) {
       if (b0 == 0xF0) lo = 0x90;
       if (b0 == 0xF4) hi = 0x8F;
     } else {
-      out.append(QChar(0xFFFD));
+      d[w++] = 0xFFFD;
       ++i;
       continue;
     }
@@ -65,18 +67,19 @@ void decode_utf8_replacing(const QByteArray& bytes, QString& out) {
       cp = (cp << 6) | (b & 0x3F);
     }
     if (!ok) {
-      out.append(QChar(0xFFFD));
+      d[w++] = 0xFFFD;
       i = j;  // the maximal ill-formed prefix ends before the offending byte
       continue;
     }
     if (QChar::requiresSurrogates(cp)) {
-      out.append(QChar(QChar::highSurrogate(cp)));
-      out.append(QChar(QChar::lowSurrogate(cp)));
+      d[w++] = QChar::highSurrogate(cp);
+      d[w++] = QChar::lowSurrogate(cp);
     } else {
-      out.append(QChar(static_cast<char16_t>(cp)));
+      d[w++] = static_cast<char16_t>(cp);
     }
     i = j;
   }
+  out.truncate(w);
 }
 
 // True when bytes[start..] is well-formed UTF-8 (the rules of decode_utf8_replacing).
