@@ -90,7 +90,8 @@ std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const
           const double shared_bound =
               std::max(overlap, ratio_upper_bound(left_counts, static_cast<qsizetype>(left_points->size()), index));
           if (shared_bound < MATCH_ACCEPT || shared_bound <= best) continue;
-          score = std::max(overlap, sequence_ratio(*left_points, index));
+          // The ratio cannot exceed its bound, so an overlap at or above it decides alone.
+          score = overlap >= shared_bound ? overlap : std::max(overlap, sequence_ratio(*left_points, index));
         }
         if (score > best) {
           best = score;

@@ -238,9 +238,16 @@ TEST(Contrast, AlignmentEqualsPlainGreedyPass) {
     }
     return t;
   };
-  for (int round = 0; round < 300; ++round) {
-    const auto left = markdown_compare_units(text());
-    const auto right = markdown_compare_units(text());
+  for (int round = 0; round < 400; ++round) {
+    const QString left_text = text();
+    QString right_text = text();
+    if (round % 2) {  // an edited copy: many near matches, so the full ratio decides often
+      right_text = left_text;
+      right_text.replace(QStringLiteral("e"), round % 4 == 1 ? QStringLiteral("ee") : QStringLiteral("a"));
+      right_text.insert(static_cast<qsizetype>(rng() % static_cast<unsigned>(right_text.size() + 1)), "den ordner\n");
+    }
+    const auto left = markdown_compare_units(left_text);
+    const auto right = markdown_compare_units(right_text);
     const auto got = align_units(left, right);
     auto want = plain(left, right);
     if (want.empty()) want = align_units({}, {});

@@ -47,7 +47,10 @@ TEST(SequenceRatio, EqualsDifflibForEveryTabledPair) {
     bool ok = false;
     const double expected = fields[2].toDouble(&ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(sequence_ratio(a, b), expected) << "line " << pairs + 1 << ": " << line.constData();
+    const SequenceIndex index(b);
+    EXPECT_EQ(sequence_ratio(a, index), expected) << "line " << pairs + 1 << ": " << line.constData();
+    // The shared-character bound used to skip hopeless pairs never lies below the ratio.
+    EXPECT_GE(ratio_upper_bound(character_counts(a), static_cast<qsizetype>(a.size()), index), expected);
     if (b.size() >= 200) ++long_popular;
     ++pairs;
   }
