@@ -60,7 +60,7 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
     record["title"] = to_std(issue.title);
     record["recommendation"] = to_std(issue.recommendation);
     record["issue_id"] = to_std(issue.id);
-    record["backup_dir"] = to_std(path_join(state.correction_backups, id));
+    record["backup_dir"] = to_std(path_to_json(path_join(state.correction_backups, id)));
     record["operations"] = ordered_json::array();
     record["created_files"] = ordered_json::array();
 
@@ -71,13 +71,13 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
         const bool changed = append_section_if_missing(target, issue.section_heading, issue.section_body);
         ordered_json op = ordered_json::object();
         op["type"] = "append_section";
-        op["target"] = to_std(target);
-        op["backup"] = to_std(backup);
+        op["target"] = to_std(path_to_json(target));
+        op["backup"] = to_std(path_to_json(backup));
         op["changed"] = changed;
         record["operations"].push_back(std::move(op));
       }
     } else {
-      record["created_files"].push_back(to_std(create_review_note(state, host.clock(), id, issue)));
+      record["created_files"].push_back(to_std(path_to_json(create_review_note(state, host.clock(), id, issue))));
     }
     auto history = load_history(state);
     history.push_back(std::move(record));
@@ -125,8 +125,8 @@ bool undo_last_correction(AppHost& host) {
         if (!op.is_object()) continue;
         const auto changed = op.find("changed");
         if (changed == op.end() || !changed->is_boolean() || !changed->get<bool>()) continue;
-        const QString backup = member_string(op, "backup");
-        const QString target = member_string(op, "target");
+        const QString backup = json_to_path(member_string(op, "backup"));
+        const QString target = json_to_path(member_string(op, "target"));
         if (backup.isEmpty() || target.isEmpty()) continue;
         // The history is untrusted: copy only out of the store's backups, only into the folder.
         if (!path_safely_below(backup, state.correction_backups) || !path_safely_below(target, state.root))
@@ -138,7 +138,7 @@ bool undo_last_correction(AppHost& host) {
     if (created != record->end() && created->is_array()) {
       for (const auto& item : *created) {
         if (!item.is_string()) continue;
-        const QString file = from_std(item.get<std::string>());
+        const QString file = json_to_path(from_std(item.get<std::string>()));
         if (file.isEmpty() || !path_safely_below(file, state.root, true)) continue;
         remove_created_file(path_lexically_normal(file));
       }

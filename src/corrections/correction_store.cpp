@@ -101,8 +101,8 @@ std::optional<int> parse_retention_text(const QString& text) {
 
 int load_retention_days(const RootState& state) {
   const auto doc = read_json_file(state.correction_config);
-  if (!doc || !doc->is_object() || !doc->contains("retention_days")) return CORRECTION_DEFAULT_RETENTION_DAYS;
-  return retention_from_json((*doc)["retention_days"]).value_or(CORRECTION_DEFAULT_RETENTION_DAYS);
+  if (!doc || !doc->is_object() || !doc->contains("retention_days")) return DEFAULT_RETENTION_DAYS;
+  return retention_from_json((*doc)["retention_days"]).value_or(DEFAULT_RETENTION_DAYS);
 }
 
 void write_retention_days(const RootState& state, int days) {
@@ -181,7 +181,7 @@ int cleanup_old_corrections(const RootState& state, const Clock& clock) {
       continue;
     }
     ++dropped;
-    const QString backup_dir = store_string(record, "backup_dir");
+    const QString backup_dir = json_to_path(store_string(record, "backup_dir"));
     // Only folders inside the backups folder are ever deleted; a link is removed as a link.
     if (!backup_dir.isEmpty() && path_safely_below(backup_dir, state.correction_backups, true)) {
       std::error_code ec;

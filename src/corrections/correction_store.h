@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/constants.h"
 #include "app/root_state.h"
 #include "common/clock.h"
 #include "common/json_io.h"
@@ -17,7 +18,6 @@ namespace tesmara {
 
 class AppHost;
 
-constexpr int CORRECTION_DEFAULT_RETENTION_DAYS = 7;
 constexpr int CORRECTION_MIN_RETENTION_DAYS = 1;
 constexpr int CORRECTION_MAX_RETENTION_DAYS = 365;
 

@@ -35,8 +35,8 @@ std::optional<QString> stage_perfect_record(AppHost& host, const std::function<v
 
     ordered_json op = ordered_json::object();
     op["type"] = "backup_only";
-    op["target"] = to_std(record.path);
-    op["backup"] = to_std(backup);
+    op["target"] = to_std(path_to_json(record.path));
+    op["backup"] = to_std(path_to_json(backup));
     op["changed"] = false;
     ordered_json entry = ordered_json::object();
     entry["id"] = to_std(id);
@@ -44,10 +44,10 @@ std::optional<QString> stage_perfect_record(AppHost& host, const std::function<v
     entry["status"] = "applied";
     entry["title"] = to_std(QStringLiteral("Perfekte Fassung: ") + record.title);
     entry["recommendation"] = "Perfekte Fassung als Aenderungsvorschlag vorgemerkt.";
-    entry["issue_id"] = to_std(QStringLiteral("perfect:") + record.path);
-    entry["backup_dir"] = to_std(path_join(state.correction_backups, id));
+    entry["issue_id"] = to_std(QStringLiteral("perfect:") + path_to_json(record.path));
+    entry["backup_dir"] = to_std(path_to_json(path_join(state.correction_backups, id)));
     entry["operations"] = ordered_json::array({op});
-    entry["created_files"] = ordered_json::array({to_std(note)});
+    entry["created_files"] = ordered_json::array({to_std(path_to_json(note))});
     auto history = load_history(state);
     history.push_back(std::move(entry));
     save_history(state, history);

@@ -71,7 +71,7 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
     record["title"] = to_std(QStringLiteral("Erinnerungsvorschlag: ") + entry.title_de);
     record["recommendation"] = to_std(heading);
     record["issue_id"] = to_std(QStringLiteral("memory-proposal:") + QString::number(index));
-    record["backup_dir"] = to_std(path_join(state.correction_backups, id));
+    record["backup_dir"] = to_std(path_to_json(path_join(state.correction_backups, id)));
     record["retention_days"] = 7;
     record["operations"] = ordered_json::array();
     record["created_files"] = ordered_json::array();
@@ -82,8 +82,8 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
       const bool changed = append_section_if_missing(target, heading, body);
       ordered_json op = ordered_json::object();
       op["type"] = "append_memory_proposal";
-      op["target"] = to_std(target);
-      op["backup"] = to_std(backup);
+      op["target"] = to_std(path_to_json(target));
+      op["backup"] = to_std(path_to_json(backup));
       op["changed"] = changed;
       record["operations"].push_back(std::move(op));
     }
