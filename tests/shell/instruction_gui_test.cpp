@@ -474,3 +474,52 @@ TEST(InstructionGuiFolder, MenuChoiceAsksAboutEditsAndUnknownFolders) {
   EXPECT_EQ(gui.root_path_var(), QStringLiteral("Anweisungsordner: ") + empty);
   EXPECT_EQ(gui.status(), QStringLiteral("Anweisungsordner gesetzt: ") + empty);
 }
+
+TEST(InstructionGuiStart, LogoImagesAreUsedWhenReadableAndSkippedOtherwise) {
+  struct Case {
+    const char* name;
+    bool icon_ok;
+    bool header_ok;
+  };
+  for (const Case& c : {Case{"both", true, true}, Case{"broken icon", false, true}, Case{"no header", true, false}}) {
+    SCOPED_TRACE(c.name);
+    QApplication::setWindowIcon(QIcon());
+    GuiFixture f;
+    const QString assets = path_join(f.env.app, QStringLiteral("assets"));
+    QDir().mkpath(assets);
+    QPixmap png(16, 16);
+    png.fill(Qt::blue);
+    const QString icon = path_join(assets, QStringLiteral("codex-tesmara-logo.png"));
+    if (c.icon_ok) {
+      ASSERT_TRUE(png.save(icon, "PNG"));
+    } else {
+      QFile broken(icon);
+      ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+      broken.write("not a picture");
+    }
+    if (c.header_ok) {
+      ASSERT_TRUE(png.save(path_join(assets, QStringLiteral("codex-tesmara-logo-64.png")), "PNG"));
+    }
+    InstructionGui& gui = f.start();
+    EXPECT_EQ(!gui.window()->windowIcon().isNull(), c.icon_ok);
+    bool header_logo = false;
+    for (QLabel* l : gui.window()->findChildren<QLabel*>())
+      if (!l->pixmap().isNull()) header_logo = true;
+    EXPECT_EQ(header_logo, c.header_ok);
+  }
+}
+
+TEST(InstructionGuiStart, ExitClosesTheWindowWithoutAsking) {
+  GuiFixture f;
+  f.put_corpus();
+  InstructionGui& gui = f.start("en");
+  gui.window()->show();
+  f.type(QStringLiteral("- ungespeichert"));
+  QAction* exit = nullptr;
+  for (QAction* a : gui.window()->menuBar()->actions().front()->menu()->actions())
+    if (a->text() == QStringLiteral("Exit")) exit = a;
+  ASSERT_NE(exit, nullptr);
+  exit->trigger();
+  EXPECT_FALSE(gui.window()->isVisible());
+  EXPECT_TRUE(f.dialogs.calls.empty());
+}
