@@ -144,8 +144,25 @@ std::vector<ordered_json> load_history(const RootState& state) {
   return out;
 }
 
+namespace {
+
+// A history file that is there but cannot be read as an array is copied aside before it is
+// replaced, so that a damaged or hand-edited file is never lost.
+void keep_unreadable_history(const RootState& state) {
+  if (!entry_exists(state.correction_history)) return;
+  const auto doc = read_json_file(state.correction_history);
+  if (doc && doc->is_array()) return;
+  QString aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar.json"));
+  for (int n = 2; entry_exists(aside); ++n)
+    aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar-%1.json").arg(n));
+  copy_file_with_metadata(state.correction_history, aside);
+}
+
+}  // namespace
+
 void save_history(const RootState& state, const std::vector<ordered_json>& history) {
   make_folders(state.correction_dir);
+  keep_unreadable_history(state);
   ordered_json array = ordered_json::array();
   for (const auto& item : history) array.push_back(item);
   write_json_file(state.correction_history, array, false);

@@ -44,7 +44,8 @@ std::optional<int> save_retention_days(AppHost& host, const QString& spin_text,
 // The records of korrekturen.json in file order; empty when missing, unreadable, invalid or
 // not an array. Items are kept as they are (also items that are not objects).
 std::vector<ordered_json> load_history(const RootState& state);
-// Creates the store folder and writes the whole history. Throws FileError.
+// Creates the store folder and writes the whole history. A history file that cannot be read
+// as an array is first copied to korrekturen-unlesbar.json ("-2", ... when taken). Throws FileError.
 void save_history(const RootState& state, const std::vector<ordered_json>& history);
 
 // One row of the history table, newest first.

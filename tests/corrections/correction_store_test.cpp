@@ -98,6 +98,15 @@ TEST(CorrectionStore, HistoryKeepsEveryMemberInOrder) {
   EXPECT_TRUE(load_history(f.state).empty());
   put_file(f.state.correction_history, "[{\"id\": ");
   EXPECT_TRUE(load_history(f.state).empty());
+
+  // The next write holds only the new record; the unreadable file is kept aside, not lost.
+  save_history(f.state, {record("neu", "2026-06-05T14:03:09")});
+  EXPECT_EQ(f.history().size(), 1u);
+  EXPECT_EQ(file_bytes(path_join(f.state.correction_dir, "korrekturen-unlesbar.json")), QByteArray("[{\"id\": "));
+  put_file(f.state.correction_history, "{}");
+  save_history(f.state, {});
+  EXPECT_EQ(file_bytes(path_join(f.state.correction_dir, "korrekturen-unlesbar-2.json")), QByteArray("{}"));
+  EXPECT_EQ(file_bytes(f.state.correction_history), QByteArray("[]"));
 }
 
 TEST(CorrectionStore, HistoryRowsNewestFirst) {

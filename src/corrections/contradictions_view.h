@@ -1,0 +1,123 @@
+#pragma once
+// The contradictions tab "Widersprüche" / "Contradictions" (retention control, the correction
+// buttons, the issue table, the details of the selected issue with its clickable
+// recommendation and the history of stored corrections) and the questions tab "Rückfragen" /
+// "Questions".
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "corpus/gui_host.h"
+#include "corrections/contradiction_rules.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+class QPushButton;
+
+namespace tesmara {
+
+// The three open questions of the questions tab, German in both languages.
+extern const QStringList QUESTIONS;
+
+// ---- View logic without widgets ----
+
+// The type column of a row: "Tesmara" for central issues, "Projekt" otherwise.
+QString issue_art_text(const Issue& issue);
+
+// The details text of an issue in three parts: the lines before the recommendation, the
+// recommendation (shown as the clickable link) and the lines after it.
+struct IssueDetails {
+  QString before;
+  QString link;
+  QString after;
+  QString text() const { return before + link + after; }
+};
+IssueDetails issue_details(const Issue& issue);
+
+// Wrap widths of the three issue columns for a canvas width.
+std::array<int, 3> issue_wrap_widths(int canvas_width);
+
+// ---- The tabs ----
+
+class ContradictionsView : public QObject, public TabView {
+  Q_OBJECT
+ public:
+  explicit ContradictionsView(GuiHost& host);
+  ~ContradictionsView() override;
+
+  void build(QWidget* parent) override;
+  void render() override { render_contradictions(); }
+
+  // Cleanup of expired corrections, rules, table, selection, details and history.
+  void render_contradictions();
+  // Highlights the rows of the issue and shows its details.
+  void select_issue_row(const QString& id);
+  // The first issue with the selected identifier, or none.
+  const Issue* selected_issue() const;
+  // Makes `id` the selected identifier and fills the details text.
+  void render_issue_details(const QString& id);
+  // Redraws the history table from the history file.
+  void render_history();
+  // The button actions.
+  void save_retention_days();
+  void apply_selected_issue();
+  void undo_last_correction();
+
+  // State and widgets of the current build, for the window and for tests.
+  const std::vector<Issue>& issue_index() const { return issue_index_; }
+  QString selected_issue_id() const { return host_.view_state().selected_issue_id; }
+  QWidget* page() const { return page_; }
+  QWidget* questions_page() const { return questions_; }
+  QSpinBox* retention_box() const { return retention_; }
+  QString retention_var() const;
+  QTextEdit* details() const { return details_; }
+  QTreeWidget* history_table() const { return history_; }
+  QScrollArea* canvas() const { return canvas_; }
+  // The buttons "Speicherzeit setzen", "Aktualisieren", "Empfehlung ausführen",
+  // "Letzte Korrektur rückgängig", in that order.
+  const std::vector<QPointer<QPushButton>>& buttons() const { return buttons_; }
+  // One row frame per issue, in row order, with the issue's identifier.
+  const std::vector<std::pair<QString, QPointer<QFrame>>>& issue_row_frames() const { return row_frames_; }
+  // Every cell label in creation order, three per row (type, title, recommendation).
+  const std::vector<QPointer<QLabel>>& issue_cell_labels() const { return cell_labels_; }
+  // The wrap widths the cells got last.
+  std::array<int, 3> wrap_widths() const { return wrap_; }
+  // Character position range of the recommendation link in the details text (empty when none).
+  std::pair<int, int> link_range() const { return link_range_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* build_controls(QWidget* parent);
+  QWidget* build_issue_pane(QWidget* parent);
+  QWidget* build_history_pane(QWidget* parent);
+  void apply_wrap_widths(int canvas_width);
+  bool link_at(const QPoint& viewport_pos) const;
+
+  GuiHost& host_;
+  std::vector<Issue> issue_index_;
+  QPointer<QWidget> page_;
+  QPointer<QWidget> questions_;
+  QPointer<QSpinBox> retention_;
+  QPointer<QTextEdit> details_;
+  QPointer<QTreeWidget> history_;
+  QPointer<QScrollArea> canvas_;
+  std::vector<QPointer<QPushButton>> buttons_;
+  std::vector<std::pair<QString, QPointer<QFrame>>> row_frames_;
+  std::vector<QPointer<QLabel>> cell_labels_;
+  std::array<int, 3> wrap_{70, 220, 300};
+  std::pair<int, int> link_range_{0, 0};
+};
+
+}  // namespace tesmara
