@@ -129,6 +129,15 @@ class GuiFixture {
     gui = std::make_unique<InstructionGui>(state, env, clock, &dialogs, lang, logging_factories(&log));
     return *gui;
   }
+  // The same with the program's own tab views.
+  InstructionGui& start_with_program_views(const QString& lang = QStringLiteral("de")) {
+    state.root = root;
+    state.root_selected = true;
+    state.root_from_cli = true;
+    state.update_root_dependent_paths();
+    gui = std::make_unique<InstructionGui>(state, env, clock, &dialogs, lang);
+    return *gui;
+  }
   // Language switch and rebuild, with the old widgets really gone afterwards.
   void switch_language(const QString& value) {
     gui->set_language(value);

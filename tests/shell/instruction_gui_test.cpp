@@ -523,3 +523,25 @@ TEST(InstructionGuiStart, ExitClosesTheWindowWithoutAsking) {
   EXPECT_FALSE(gui.window()->isVisible());
   EXPECT_TRUE(f.dialogs.calls.empty());
 }
+
+TEST(InstructionGuiViews, ProgramViewsFollowLoadsSavesAndSwitches) {
+  GuiFixture f;
+  f.put_corpus();
+  InstructionGui& gui = f.start_with_program_views("de");
+  EXPECT_EQ(tab_titles(gui).size(), 9u);
+  const QString beta = path_join(f.root, QStringLiteral("beta/AGENTS.md"));
+  click_item(gui, item_for(gui, beta));
+  gui.editor()->setPlainText(QStringLiteral("- Eine neue lokale Regel fuer Beta.\n"));
+  gui.save_current();
+  EXPECT_TRUE(gui.status().startsWith(QStringLiteral("Gespeichert. Backup: ")));
+  f.switch_language(QStringLiteral("en"));
+  EXPECT_EQ(gui.current()->path, beta);
+  EXPECT_EQ(tab_titles(gui).back(), QStringLiteral("Side by side"));
+  EXPECT_EQ(gui.status(), QStringLiteral("Language switched."));
+  gui.window()->show();
+  gui.editor()->setFocus();
+  QTest::keyClick(gui.editor(), Qt::Key_F3);
+  gui.refresh_all_data();
+  EXPECT_EQ(gui.current()->path, beta);
+  EXPECT_TRUE(f.dialogs.of_kind("error").empty());
+}
