@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -140,6 +141,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
 }
 
 InstructionGui::~InstructionGui() {
+  if (ctrl_e_filter_ && qApp) qApp->removeEventFilter(this);
   // The widgets go first, while every handler they might still reach is intact.
   content_ = nullptr;
   window_.reset();
@@ -470,8 +472,42 @@ void InstructionGui::_bind_shortcuts() {
   };
   bind(QKeySequence(Qt::Key_F3), [this] { jump_contrast_match(1); });
   bind(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { jump_contrast_match(-1); });
-  // Ctrl+E only: with Shift held the sequence differs, so Ctrl+Shift+E does nothing.
-  bind(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { export_perfect_text(QStringLiteral(".md")); });
+  // Ctrl+E is taken by eventFilter, which can tell the lower-case letter from the upper-case one.
+  if (!ctrl_e_filter_) {
+    qApp->installEventFilter(this);
+    ctrl_e_filter_ = true;
+  }
+}
+
+bool InstructionGui::is_lower_case_ctrl_e(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_E) return false;
+  if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;  // no Shift, Alt, Meta
+  // With Caps Lock on the key gives an upper-case E, which is not the shortcut. The lock state
+  // is in the native modifiers: bit 0x100 on Windows, the X11 lock mask elsewhere.
+#ifdef _WIN32
+  constexpr quint32 CAPS_LOCK = 0x100;
+#else
+  constexpr quint32 CAPS_LOCK = 0x2;
+#endif
+  return (event.nativeModifiers() & CAPS_LOCK) == 0;
+}
+
+bool InstructionGui::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_E && watched->isWidgetType() && window_ && content_ &&
+        static_cast<QWidget*>(watched)->window() == window_.get() && QApplication::activeModalWidget() == nullptr &&
+        is_lower_case_ctrl_e(*key)) {
+      if (event->type() == QEvent::ShortcutOverride) {
+        // Keeps the focused widget from taking the key for itself.
+        event->accept();
+        return true;
+      }
+      export_perfect_text(QStringLiteral(".md"));
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

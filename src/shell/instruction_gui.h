@@ -22,6 +22,8 @@
 
 #include "shell/flow_frame.h"
 
+class QKeyEvent;
+
 namespace tesmara {
 
 class InstructionGui : public QObject, public GuiHost {
@@ -88,6 +90,9 @@ class InstructionGui : public QObject, public GuiHost {
   void jump_contrast_match(int step);
   void export_perfect_text(const QString& extension);
 
+  // Ctrl+E with the lower-case letter: no Shift, no Caps Lock.
+  static bool is_lower_case_ctrl_e(const QKeyEvent& event);
+
   // The folder line of the header.
   QString root_path_var() const { return root_path_var_; }
   QString language_var() const { return language_var_; }
@@ -112,6 +117,7 @@ class InstructionGui : public QObject, public GuiHost {
   FlowFrame* _build_toolbar(QWidget* parent);
   QWidget* _build_split(QWidget* parent);
   void _bind_shortcuts();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void _set_folder_line(const QString& text);
   QString _window_title() const;
   int _index_of_path(const QString& path) const;
@@ -164,6 +170,7 @@ class InstructionGui : public QObject, public GuiHost {
   QPointer<FlowFrame> tab_button_bar_;
   std::vector<std::pair<QPointer<QWidget>, QPointer<QPushButton>>> visible_tabs_;
   bool tab_registry_ = false;
+  bool ctrl_e_filter_ = false;
 };
 
 }  // namespace tesmara

@@ -434,6 +434,14 @@ TEST(InstructionGuiKeys, ShortcutsActWhileTheEditorHasFocus) {
   QTest::keyClick(gui.editor(), Qt::Key_F3, Qt::ShiftModifier);
   QTest::keyClick(gui.editor(), Qt::Key_E, Qt::ControlModifier);
   QTest::keyClick(gui.editor(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  // Caps Lock on: the letter is an upper-case E (lock bit of the platform's native modifiers).
+#ifdef _WIN32
+  const quint32 caps_lock = 0x100;
+#else
+  const quint32 caps_lock = 0x2;
+#endif
+  QKeyEvent caps(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, 0, 0, caps_lock, QStringLiteral("\x05"));
+  QApplication::sendEvent(gui.editor(), &caps);
   EXPECT_EQ(f.log, QStringList({"contrast:jump:1", "contrast:jump:-1", "perfect:export:.md"}));
   EXPECT_EQ(gui.editor()->toPlainText(), before);
   EXPECT_EQ(gui.notebook()->currentWidget(), gui.editor());
