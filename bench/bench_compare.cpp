@@ -76,8 +76,9 @@ void BM_ContrastRows1000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ContrastRows1000Lines)->Unit(benchmark::kMillisecond);
 
-void BM_ContrastRows250kBytes(benchmark::State& state) {
-  const Record r = record_with(instruction_text(2, 0, 250000), 2);
+// 250,000 bytes is the largest project file that is loaded; the other sizes show the growth.
+void BM_ContrastRowsBytes(benchmark::State& state) {
+  const Record r = record_with(instruction_text(2, 0, state.range(0)), 2);
   size_t rows = 0;
   for (auto _ : state) {
     const auto result = semantic_contrast_rows(r);
@@ -87,7 +88,7 @@ void BM_ContrastRows250kBytes(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["bytes"] = static_cast<double>(r.text.toUtf8().size());
 }
-BENCHMARK(BM_ContrastRows250kBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContrastRowsBytes)->Arg(62500)->Arg(125000)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 // A file whose lines all differ a little from their rewrites' keys is the costly case: every
 // pair needs the full ratio. Here the right side is an edited copy of the left.

@@ -39,6 +39,26 @@ bool is_key_char(char16_t c) {
   }
 }
 
+// Full lower-casing, with a shortcut for the common all-ASCII line.
+QString lower_text(QString s) {
+  bool ascii = true;
+  bool upper = false;
+  for (const QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) {
+      ascii = false;
+      break;
+    }
+    upper |= u >= u'A' && u <= u'Z';
+  }
+  if (!ascii) return lower(s);
+  if (upper) {
+    for (QChar& c : s)
+      if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(c.unicode() + 32);
+  }
+  return s;
+}
+
 }  // namespace
 
 std::vector<CompareUnit> markdown_compare_units(const QString& text) {
@@ -81,7 +101,7 @@ std::vector<CompareUnit> markdown_compare_units(const QString& text) {
 }
 
 QString semantic_key(const QString& text) {
-  QString s = lower(strip(decode_html_references(text)));
+  QString s = lower_text(strip(decode_html_references(text)));
   if (s.contains(QStringLiteral("code")) && s.contains(QStringLiteral("formatvorlage")) &&
       s.contains(QStringLiteral("original")))
     return CODE_FORMAT_KEY;
