@@ -8,6 +8,18 @@ namespace tesmara {
 
 namespace {
 
+// Full lower-casing, with a fast path for the common pure-ASCII text (same result there).
+QString fold(const QString& s) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+  const qsizetype n = s.size();
+  for (qsizetype i = 0; i < n; ++i)
+    if (p[i] >= 0x80) return lower(s);
+  QString out(n, Qt::Uninitialized);
+  char16_t* o = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < n; ++i) o[i] = (p[i] >= u'A' && p[i] <= u'Z') ? char16_t(p[i] + 32) : p[i];
+  return out;
+}
+
 bool has(const QString& lowered, const QString& pattern) { return lowered.contains(pattern); }
 
 Issue central_issue() {
@@ -42,12 +54,21 @@ QString _central_text(const std::vector<Record>& records, const QString& name) {
   return QString();
 }
 
-QStringList _find_lines(const QString& text, const QStringList& patterns, int limit) {
+namespace {
+
+// The evidence search on a text whose lower-cased form is already at hand. Lower-casing never
+// adds or removes a line break, so the lines of both texts correspond one to one.
+QStringList find_lines_lowered(const QString& text, const QString& lowered, const QStringList& patterns, int limit) {
   QStringList found;
   if (limit <= 0) return found;
   const QStringList lines = split_lines(text);
+  QStringList low_lines = split_lines(lowered);
+  if (low_lines.size() != lines.size()) {
+    low_lines.clear();
+    for (const QString& line : lines) low_lines << fold(line);
+  }
   for (qsizetype n = 0; n < lines.size(); ++n) {
-    const QString low = lower(lines.at(n));
+    const QString& low = low_lines.at(n);
     bool all = true;
     for (const QString& p : patterns) {
       if (!low.contains(p)) {
@@ -62,6 +83,12 @@ QStringList _find_lines(const QString& text, const QStringList& patterns, int li
     if (found.size() >= limit) break;
   }
   return found;
+}
+
+}  // namespace
+
+QStringList _find_lines(const QString& text, const QStringList& patterns, int limit) {
+  return find_lines_lowered(text, fold(text), patterns, limit);
 }
 
 QString combined_central_text(const std::vector<Record>& records) {
@@ -86,12 +113,12 @@ std::vector<Issue> build_contradiction_issues(const std::vector<Record>& records
   const QString web_raw = _central_text(records, QStringLiteral("WEBSEITE-BAUEN.md"));
   const QString fuer_raw = _central_text(records, QStringLiteral("FUERALLE.MD"));
   const QString feldrin_raw = _central_text(records, QStringLiteral("feldrin_drift_setup_anweisung.txt"));
-  const QString agents = lower(agents_raw);
-  const QString app = lower(app_raw);
-  const QString web = lower(web_raw);
-  const QString fuer = lower(fuer_raw);
-  const QString feldrin = lower(feldrin_raw);
-  const QString central_all = lower(combined_central_text(records));
+  const QString agents = fold(agents_raw);
+  const QString app = fold(app_raw);
+  const QString web = fold(web_raw);
+  const QString fuer = fold(fuer_raw);
+  const QString feldrin = fold(feldrin_raw);
+  const QString central_all = fold(combined_central_text(records));
   const QString agents_path = path_join(root, QStringLiteral("AGENTS.md"));
 
   // C1: Codex artefacts vs. app runtime.
@@ -190,14 +217,14 @@ std::vector<Issue> build_contradiction_issues(const std::vector<Record>& records
 
   for (const Record& r : records) {
     if (is_central(r)) continue;
-    const QString text = lower(r.text);
+    const QString text = fold(r.text);
 
     // P1: %APPDATA% vs. %LOCALAPPDATA%.
     if (has(text, QStringLiteral("%appdata%")) && central_localappdata) {
       Issue i = project_issue(r);
       i.title = r.project + QStringLiteral(": %APPDATA% vs. %LOCALAPPDATA%");
       i.side_b = QStringLiteral("APP-BAUEN.md nennt %LOCALAPPDATA% als stabilen Runtime-Ort.");
-      i.evidence = _find_lines(r.text, {QStringLiteral("appdata")});
+      i.evidence = find_lines_lowered(r.text, text, {QStringLiteral("appdata")}, 4);
       i.recommendation = QStringLiteral(
           "Pruefen, ob %APPDATA% bewusst fuer Secrets/Kompatibilitaet genutzt wird oder harmonisiert "
           "werden soll.");
@@ -214,7 +241,7 @@ std::vector<Issue> build_contradiction_issues(const std::vector<Record>& records
       i.title = r.project + QStringLiteral(": keine Nachfragen vs. Rueckfragen bei Risiko");
       i.side_b = QStringLiteral(
           "Tesmara erlaubt Rueckfragen bei gefaehrlichen oder fachlich nicht ableitbaren Entscheidungen.");
-      i.evidence = _find_lines(r.text, {QStringLiteral("keine nachfragen")});
+      i.evidence = find_lines_lowered(r.text, text, {QStringLiteral("keine nachfragen")}, 4);
       i.recommendation = QStringLiteral(
           "Projektregel fuer normale Arbeit priorisieren; Sicherheits-/Release-/Loeschrisiken weiter "
           "abfragen.");
@@ -229,7 +256,7 @@ std::vector<Issue> build_contradiction_issues(const std::vector<Record>& records
       Issue i = project_issue(r);
       i.title = r.project + QStringLiteral(": PowerShell-Erwaehnung vs. Installer-Verbot");
       i.side_b = QStringLiteral("APP-BAUEN.md verbietet PowerShell/CMD im oeffentlichen Installer und Startpfad.");
-      i.evidence = _find_lines(r.text, {QStringLiteral("powershell")});
+      i.evidence = find_lines_lowered(r.text, text, {QStringLiteral("powershell")}, 4);
       i.recommendation = QStringLiteral(
           "PowerShell als interne Buildhilfe ist ok; ausgelieferte Installer/App-Startpfade vermeiden.");
       i.note_body = QStringLiteral(

@@ -65,6 +65,8 @@ TEST(ContradictionRules, EachRuleFiresAndNearMissIsSilent) {
       {"P2 near miss", {central("AGENTS.md", "Rückfragen nur bei Risiko"), project("Demo", "Keine Nachfragen!")}, {}},
       {"P3", {central("APP-BAUEN.md", "Keine PowerShell im Installer"), project("Demo", "Build per PowerShell")},
        {QStringLiteral("Demo: PowerShell-Erwaehnung vs. Installer-Verbot")}},
+      {"P3 in non-ASCII text", {central("APP-BAUEN.md", "ÄRGER: KEINE POWERSHELL"), project("Demo", "Über PowerShell")},
+       {QStringLiteral("Demo: PowerShell-Erwaehnung vs. Installer-Verbot")}},
       {"P3 near miss", {central("APP-BAUEN.md", "Kein PowerShell im Installer"), project("Demo", "Build per PowerShell")}, {}},
       {"project folder named Tesmara is central", {central("APP-BAUEN.md", "Keine PowerShell"),
         [] { Record r = project("Tesmara", "PowerShell"); r.project = CENTRAL_PROJECT; return r; }()}, {}},

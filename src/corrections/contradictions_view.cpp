@@ -1,0 +1,477 @@
+#include "corrections/contradictions_view.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/text.h"
+#include "corrections/correction_actions.h"
+#include "corrections/correction_store.h"
+#include "shell/tooltip.h"
+
+namespace tesmara {
+
+const QStringList QUESTIONS{
+    QStringLiteral("Speicherort-Regel vs. App-Runtime: Soll die Trennung Codex-Artefakte nach E: und App-Runtime "
+                   "nach %LOCALAPPDATA% explizit stehen?"),
+    QStringLiteral("ASCII-Umschreibungen vs. echte Umlaute: Sollen die zentralen Dateien selbst echte Umlaute "
+                   "verwenden?"),
+    QStringLiteral("Spezialregeln im Root: Soll die Feldrin-Regel dort bleiben, ins Projekt oder in APP-BAUEN.md?"),
+};
+
+namespace {
+
+const char* const ISSUE_ID_PROPERTY = "tesmara_issue_id";
+const QString ACTION_LINK_HREF = QStringLiteral("#action_link");
+const QString WHITE = QStringLiteral("#ffffff");
+const QString SELECTED = QStringLiteral("#d9edf7");
+// Horizontal padding of a cell label (6 px on each side) on top of its wrap width.
+constexpr int CELL_PADDING = 12;
+
+void fill(QWidget* w, const QString& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, QColor(colour));
+  p.setColor(QPalette::WindowText, QColor(QStringLiteral("#000000")));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// View logic
+
+QString issue_art_text(const Issue& issue) {
+  return issue.kind == QStringLiteral("central") ? QStringLiteral("Tesmara") : QStringLiteral("Projekt");
+}
+
+IssueDetails issue_details(const Issue& issue) {
+  QStringList lines;
+  lines << issue.title << QString(code_point_count(issue.title), QLatin1Char('=')) << QString()
+        << QStringLiteral("Art: %1 / %2").arg(issue.scope, issue.kind) << QStringLiteral("Seite A: ") + issue.side_a
+        << QStringLiteral("Seite B: ") + issue.side_b << QString() << QStringLiteral("Fundstellen:");
+  if (issue.evidence.isEmpty()) lines << QStringLiteral("  - Keine konkrete Zeile erkannt.");
+  for (const QString& e : issue.evidence) lines << QStringLiteral("  - ") + e;
+  lines << QString() << QStringLiteral("Empfehlung anklicken, um sie nach Rueckfrage auszufuehren:");
+  IssueDetails d;
+  d.before = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+  d.link = issue.recommendation;
+  d.after = QStringLiteral("\n\nZiel: ") + describe_issue_target(issue);
+  return d;
+}
+
+std::array<int, 3> issue_wrap_widths(int canvas_width) {
+  const int total = std::max(320, canvas_width - 36);
+  return {std::max(70, total / 9), std::max(220, total * 3 / 9), std::max(300, total * 5 / 9)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+ContradictionsView::ContradictionsView(GuiHost& host) : host_(host) {}
+
+ContradictionsView::~ContradictionsView() = default;
+
+void ContradictionsView::build(QWidget* parent) {
+  row_frames_.clear();
+  cell_labels_.clear();
+  buttons_.clear();
+  link_range_ = {0, 0};
+
+  auto* page = new QWidget(parent);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(build_controls(page));
+
+  auto* split = new QSplitter(Qt::Vertical, page);
+  split->setHandleWidth(4);
+  split->setChildrenCollapsible(false);
+  split->addWidget(build_issue_pane(split));
+
+  auto* details = new QTextEdit(split);
+  details->setReadOnly(true);
+  details->setLineWrapMode(QTextEdit::WidgetWidth);
+  details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  details->viewport()->installEventFilter(this);
+  details->viewport()->setMouseTracking(true);
+  details->setMinimumHeight(QFontMetrics(details->font()).lineSpacing() * 3);
+  details_ = details;
+  split->addWidget(details);
+  split->addWidget(build_history_pane(split));
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setStretchFactor(2, 0);
+  const int details_height = QFontMetrics(details->font()).lineSpacing() * 9 + 8;
+  split->setSizes({190, details_height, 130});
+
+  auto* split_box = new QWidget(page);
+  auto* split_layout = new QVBoxLayout(split_box);
+  split_layout->setContentsMargins(4, 0, 4, 4);
+  split_layout->addWidget(split);
+  column->addWidget(split_box, 1);
+  page_ = page;
+  host_.add_visible_tab(page, QStringLiteral("Widersprüche"), QStringLiteral("Contradictions"));
+
+  auto* questions = new QPlainTextEdit(parent);
+  questions->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  questions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  questions->setPlainText(QUESTIONS.join(QStringLiteral("\n\n")));
+  questions->setReadOnly(true);
+  questions_ = questions;
+  host_.add_visible_tab(questions, QStringLiteral("Rückfragen"), QStringLiteral("Questions"));
+}
+
+QWidget* ContradictionsView::build_controls(QWidget* parent) {
+  auto* controls = new QWidget(parent);
+  auto* row = new QHBoxLayout(controls);
+  row->setContentsMargins(4, 4, 4, 4);
+  row->setSpacing(0);
+  row->addWidget(new QLabel(host_.tr(QStringLiteral("Speicherzeit (Tage):"), QStringLiteral("Retention (days):")),
+                            controls));
+  row->addSpacing(4);
+  auto* spin = new QSpinBox(controls);
+  spin->setRange(CORRECTION_MIN_RETENTION_DAYS, CORRECTION_MAX_RETENTION_DAYS);
+  spin->setSingleStep(1);
+  spin->setValue(load_retention_days(host_.root_state()));
+  spin->setMinimumWidth(QFontMetrics(spin->font()).horizontalAdvance(QStringLiteral("00000")) + 28);
+  tip(spin,
+      QStringLiteral("Legt fest, wie viele Tage gespeicherte Korrekturvorschläge und Sicherungen für Rückgängig "
+                     "erhalten bleiben."),
+      QStringLiteral("Defines how many days stored correction suggestions and undo backups are retained."),
+      host_.language_source());
+  retention_ = spin;
+  row->addWidget(spin);
+  row->addSpacing(8);
+
+  const LanguageSource ls = host_.language_source();
+  const ButtonPlacement place{3, 0};
+  buttons_.emplace_back(button(
+      controls, QStringLiteral("Speicherzeit setzen"), QStringLiteral("Set retention"), [this] { save_retention_days(); },
+      QStringLiteral("Speichert die eingestellte Aufbewahrungszeit für neue Korrektur- und Vormerkdatensätze."),
+      QStringLiteral("Stores the configured retention period for new correction and staging records."), ls, place));
+  buttons_.emplace_back(button(
+      controls, QStringLiteral("Aktualisieren"), QStringLiteral("Refresh"), [this] { render_contradictions(); },
+      QStringLiteral("Sucht die Widersprüche und Auslegungspunkte in den aktuell eingelesenen zentralen und "
+                     "projektlokalen Anweisungen erneut."),
+      QStringLiteral("Searches the currently loaded central and project-local instructions again for contradictions "
+                     "and interpretation points."),
+      ls, place));
+  buttons_.emplace_back(button(
+      controls, QStringLiteral("Empfehlung ausführen"), QStringLiteral("Run recommendation"),
+      [this] { apply_selected_issue(); },
+      QStringLiteral("Öffnet zuerst eine Bestätigung. Erst danach wird die ausgewählte Empfehlung mit Sicherung und "
+                     "Rückgängig-Eintrag ausgeführt."),
+      QStringLiteral("Opens a confirmation first. Only then is the selected recommendation executed with backup and "
+                     "undo record."),
+      ls, place));
+  buttons_.emplace_back(button(
+      controls, QStringLiteral("Letzte Korrektur rückgängig"), QStringLiteral("Undo last correction"),
+      [this] { undo_last_correction(); },
+      QStringLiteral("Stellt die letzte gespeicherte Korrektur aus ihrer Sicherung wieder her oder entfernt erzeugte "
+                     "Prüfanmerkungen."),
+      QStringLiteral("Restores the latest stored correction from its backup or removes generated review notes."), ls,
+      place));
+  row->addStretch(1);
+  return controls;
+}
+
+QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {
+  auto* pane = new QWidget(parent);
+  auto* column = new QVBoxLayout(pane);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new QWidget(pane);
+  fill(header, QStringLiteral("#d6d3ce"));
+  auto* header_grid = new QGridLayout(header);
+  header_grid->setSpacing(0);
+  QFont header_font(QStringLiteral("Tahoma"), 9);
+  header_font.setBold(true);
+  const std::array<QString, 3> titles{
+      host_.tr(QStringLiteral("Art"), QStringLiteral("Type")),
+      host_.tr(QStringLiteral("Widerspruch"), QStringLiteral("Contradiction")),
+      host_.tr(QStringLiteral("Anklickbare Empfehlung"), QStringLiteral("Clickable recommendation"))};
+  const std::array<int, 3> weights{1, 3, 5};
+  for (int c = 0; c < 3; ++c) {
+    auto* title = new QLabel(titles[static_cast<size_t>(c)], header);
+    title->setFont(header_font);
+    title->setFrameShape(QFrame::Panel);
+    title->setFrameShadow(QFrame::Raised);
+    title->setLineWidth(1);
+    title->setMargin(4);
+    title->setIndent(2);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header_grid->addWidget(title, 0, c);
+    header_grid->setColumnStretch(c, weights[static_cast<size_t>(c)]);
+  }
+  column->addWidget(header);
+
+  auto* box = new QFrame(pane);
+  box->setFrameShape(QFrame::Panel);
+  box->setFrameShadow(QFrame::Sunken);
+  box->setLineWidth(1);
+  auto* box_layout = new QVBoxLayout(box);
+  box_layout->setContentsMargins(1, 1, 1, 1);
+  auto* canvas = new QScrollArea(box);
+  canvas->setFrameShape(QFrame::NoFrame);
+  canvas->setFocusPolicy(Qt::NoFocus);
+  canvas->setWidgetResizable(true);
+  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  fill(canvas->viewport(), WHITE);
+  canvas->viewport()->installEventFilter(this);
+  // The header columns stand over the body columns, which end at the scroll bar.
+  header_grid->setContentsMargins(2, 0, canvas->verticalScrollBar()->sizeHint().width() + 2, 0);
+  auto* body = new QWidget;
+  fill(body, WHITE);
+  canvas->setWidget(body);
+  canvas_ = canvas;
+  box_layout->addWidget(canvas);
+  column->addWidget(box, 1);
+  return pane;
+}
+
+QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
+  auto* pane = new QWidget(parent);
+  auto* column = new QVBoxLayout(pane);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  auto* label = new QLabel(
+      host_.tr(QStringLiteral("Gespeicherte Korrekturen für Rückgängig"), QStringLiteral("Stored corrections for undo")),
+      pane);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  column->addWidget(label);
+  auto* table = new QTreeWidget(pane);
+  table->setColumnCount(3);
+  table->setHeaderLabels({host_.tr(QStringLiteral("Zeit"), QStringLiteral("Time")),
+                          host_.tr(QStringLiteral("Status"), QStringLiteral("Status")),
+                          host_.tr(QStringLiteral("Korrektur"), QStringLiteral("Correction"))});
+  table->setRootIsDecorated(false);
+  table->setUniformRowHeights(true);
+  table->setItemsExpandable(false);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->header()->setStretchLastSection(false);
+  table->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table->setColumnWidth(0, 150);
+  table->setColumnWidth(1, 90);
+  table->setColumnWidth(2, 760);
+  table->setMinimumHeight(QFontMetrics(table->font()).lineSpacing() * 3);
+  history_ = table;
+  column->addWidget(table, 1);
+  return pane;
+}
+
+QString ContradictionsView::retention_var() const { return retention_ ? retention_->text() : QString(); }
+
+// ---------------------------------------------------------------------------------------------
+// Rendering
+
+void ContradictionsView::render_contradictions() {
+  const RootState& state = host_.root_state();
+  // Without a chosen folder there is no store to purge (the derived paths would point into
+  // the start folder).
+  if (state.root_selected) cleanup_old_corrections(state, host_.clock());
+  issue_index_ = build_contradiction_issues(host_);
+  const QString previous = host_.view_state().selected_issue_id;
+
+  row_frames_.clear();
+  cell_labels_.clear();
+  if (canvas_) {
+    // The previous body may hold the label whose click started this rendering: it goes when
+    // control is back in the event loop.
+    if (QWidget* old = canvas_->takeWidget()) {
+      old->hide();
+      old->deleteLater();
+    }
+    auto* body = new QWidget;
+    fill(body, WHITE);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+    const std::array<int, 3> weights{1, 3, 5};
+    int row_index = 0;
+    for (const Issue& issue : issue_index_) {
+      // Every issue stands on a row of its own, also when its identifier repeats an earlier one.
+      auto* frame = new QFrame(body);
+      frame->setFrameShape(QFrame::Box);
+      frame->setFrameShadow(QFrame::Sunken);
+      frame->setLineWidth(1);
+      frame->setMidLineWidth(0);
+      fill(frame, WHITE);
+      auto* cells = new QGridLayout(frame);
+      cells->setContentsMargins(1, 1, 1, 1);
+      cells->setSpacing(0);
+      const std::array<QString, 3> texts{issue_art_text(issue), issue.title, issue.recommendation};
+      for (int c = 0; c < 3; ++c) {
+        cells->setColumnStretch(c, weights[static_cast<size_t>(c)]);
+        auto* label = new QLabel(frame);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(texts[static_cast<size_t>(c)]);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setContentsMargins(6, 4, 6, 4);
+        QSizePolicy policy = label->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        label->setSizePolicy(policy);
+        fill(label, WHITE);
+        label->setProperty(ISSUE_ID_PROPERTY, issue.id);
+        label->installEventFilter(this);
+        cells->addWidget(label, 0, c);
+        cell_labels_.emplace_back(label);
+      }
+      row_frames_.emplace_back(issue.id, frame);
+      grid->addWidget(frame, row_index++, 0);
+    }
+    grid->setRowStretch(row_index, 1);
+    canvas_->setWidget(body);
+    apply_wrap_widths(canvas_->viewport()->width());
+  }
+
+  if (!issue_index_.empty()) {
+    bool found = false;
+    for (const Issue& issue : issue_index_)
+      if (!previous.isEmpty() && issue.id == previous) found = true;
+    select_issue_row(found ? previous : issue_index_.front().id);
+  } else {
+    host_.view_state().selected_issue_id.clear();
+    link_range_ = {0, 0};
+    if (details_) details_->setPlainText(QStringLiteral("Keine Widersprueche gefunden."));
+  }
+  render_history();
+}
+
+void ContradictionsView::apply_wrap_widths(int canvas_width) {
+  wrap_ = issue_wrap_widths(canvas_width);
+  for (size_t i = 0; i < cell_labels_.size(); ++i)
+    if (QLabel* label = cell_labels_[i]) label->setMinimumWidth(wrap_[i % 3] + CELL_PADDING);
+}
+
+void ContradictionsView::select_issue_row(const QString& id) {
+  host_.view_state().selected_issue_id = id;
+  for (const auto& [row_id, frame] : row_frames_) {
+    if (!frame) continue;
+    const QString colour = row_id == id ? SELECTED : WHITE;
+    fill(frame, colour);
+    for (QLabel* label : frame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) fill(label, colour);
+  }
+  render_issue_details(id);
+}
+
+const Issue* ContradictionsView::selected_issue() const {
+  return tesmara::selected_issue(issue_index_, host_.view_state().selected_issue_id);
+}
+
+void ContradictionsView::render_issue_details(const QString& id) {
+  host_.view_state().selected_issue_id = id;
+  link_range_ = {0, 0};
+  if (!details_) return;
+  details_->clear();
+  const Issue* issue = selected_issue();
+  if (!issue) {
+    details_->setPlainText(QStringLiteral("Kein Widerspruch ausgewaehlt."));
+    return;
+  }
+  const IssueDetails d = issue_details(*issue);
+  QTextCursor cursor(details_->document());
+  const QTextCharFormat plain;
+  cursor.insertText(d.before, plain);
+  QTextCharFormat link;
+  link.setForeground(QColor(QStringLiteral("#003c74")));
+  link.setFontUnderline(true);
+  link.setAnchor(true);
+  link.setAnchorHref(ACTION_LINK_HREF);
+  const int start = cursor.position();
+  cursor.insertText(d.link, link);
+  link_range_ = {start, cursor.position()};
+  cursor.insertText(d.after, plain);
+  details_->moveCursor(QTextCursor::Start);
+}
+
+void ContradictionsView::render_history() {
+  if (!history_) return;
+  history_->clear();
+  const RootState& state = host_.root_state();
+  if (!state.root_selected) return;
+  QList<QTreeWidgetItem*> items;
+  // Every record gets a row of its own, also records without an identifier or with a repeated one.
+  for (const HistoryRow& row : history_rows(state)) {
+    auto* item = new QTreeWidgetItem(QStringList{row.time, row.status, row.title});
+    item->setData(0, Qt::UserRole, row.id);
+    items.push_back(item);
+  }
+  history_->addTopLevelItems(items);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void ContradictionsView::save_retention_days() {
+  const std::optional<int> days = tesmara::save_retention_days(host_, retention_var(), [this] { render_history(); });
+  if (days && retention_) retention_->setValue(*days);
+}
+
+void ContradictionsView::apply_selected_issue() {
+  // The reload at the end renders this view again, which replaces the issue list: the core
+  // takes its own copy of the issue before that happens.
+  const std::vector<Issue> issues = issue_index_;
+  tesmara::apply_selected_issue(host_, issues, host_.view_state().selected_issue_id);
+}
+
+void ContradictionsView::undo_last_correction() { tesmara::undo_last_correction(host_); }
+
+bool ContradictionsView::link_at(const QPoint& viewport_pos) const {
+  return details_ && link_range_.second > link_range_.first && details_->anchorAt(viewport_pos) == ACTION_LINK_HREF;
+}
+
+bool ContradictionsView::eventFilter(QObject* watched, QEvent* event) {
+  if (canvas_ && watched == canvas_->viewport()) {
+    if (event->type() == QEvent::Resize) apply_wrap_widths(canvas_->viewport()->width());
+    return false;
+  }
+  if (details_ && watched == details_->viewport()) {
+    if (event->type() == QEvent::MouseMove) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      details_->viewport()->setCursor(link_at(mouse->position().toPoint()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && link_at(mouse->position().toPoint())) {
+        apply_selected_issue();
+        return true;
+      }
+    }
+    return false;
+  }
+  const QVariant id = watched->property(ISSUE_ID_PROPERTY);
+  if (id.isValid()) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+      select_issue_row(id.toString());
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+      // The first click of the double click has selected this row already.
+      select_issue_row(id.toString());
+      apply_selected_issue();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tesmara
