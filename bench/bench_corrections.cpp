@@ -1,0 +1,89 @@
+// Contradiction rules over a large workspace held in memory, and the retention cleanup over a
+// long correction history on disk.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "app/root_state.h"
+#include "common/clock.h"
+#include "common/path_text.h"
+#include "corrections/contradiction_rules.h"
+#include "corrections/correction_store.h"
+
+using namespace tesmara;
+
+namespace {
+
+Record make_record(const QString& root, const QString& project, const QString& title, const QString& text) {
+  Record r;
+  r.project = project;
+  r.title = title;
+  r.path = project == CENTRAL_PROJECT ? path_join(root, title) : path_join(root, QStringList{project, title});
+  r.text = text;
+  return r;
+}
+
+// Seven central files that trigger every central rule, then `projects` project files of about
+// 60 lines each, every third one triggering all three project rules.
+std::vector<Record> workspace(int projects) {
+  const QString root = QStringLiteral("/w");
+  QString filler;
+  for (int i = 0; i < 50; ++i) filler += QStringLiteral("- Eine gewoehnliche Regel Nummer %1 mit etwas Text.\n").arg(i);
+  std::vector<Record> out = {
+      make_record(root, CENTRAL_PROJECT, "AGENTS.md", filler + "- Nie %LOCALAPPDATA% fuer CSV-Dateien.\n"),
+      make_record(root, CENTRAL_PROJECT, "APP-BAUEN.md", filler + "- Runtime in %LOCALAPPDATA%; Keine PowerShell.\n"),
+      make_record(root, CENTRAL_PROJECT, "WEBSEITE-BAUEN.md", filler + "- Echte deutsche Umlaute.\n"),
+      make_record(root, CENTRAL_PROJECT, "FUERALLE.MD", filler + "- HTML-Tabellen; Rueckfragen nur bei Risiko.\n"),
+      make_record(root, CENTRAL_PROJECT, "feldrin_drift_setup_anweisung.txt", "Feldrin Drift Scan\n"),
+  };
+  for (int p = 0; p < projects; ++p) {
+    QString text = filler;
+    if (p % 3 == 0) text += QStringLiteral("- %APPDATA% nutzen, keine Nachfragen, PowerShell ok.\n");
+    out.push_back(make_record(root, QStringLiteral("Projekt%1").arg(p), "AGENTS.md", text));
+  }
+  return out;
+}
+
+void BM_BuildContradictionIssues(benchmark::State& state) {
+  const auto records = workspace(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(build_contradiction_issues(records, QStringLiteral("/w")));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildContradictionIssues)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A cleanup that keeps every record: read, parse and check the whole history.
+void BM_CleanupKeepsAll(benchmark::State& state) {
+  QTemporaryDir dir;
+  RootState root;
+  root.root = dir.path();
+  root.root_selected = true;
+  root.update_root_dependent_paths();
+  const FixedClock clock(QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)));
+  std::vector<ordered_json> history;
+  for (int i = 0; i < state.range(0); ++i) {
+    ordered_json r = ordered_json::object();
+    r["id"] = "20260605-140309-eintrag-" + std::to_string(i);
+    r["created_at"] = "2026-06-05T14:03:09";
+    r["status"] = "applied";
+    r["title"] = "Zentral: Exportpflichten GUI vs. HTML";
+    r["backup_dir"] = to_std(path_join(root.correction_backups, QString::number(i)));
+    r["operations"] = ordered_json::array({ordered_json({{"type", "append_section"}, {"target", "/w/AGENTS.md"},
+                                                         {"backup", "/w/b/AGENTS.md"}, {"changed", true}})});
+    r["created_files"] = ordered_json::array();
+    history.push_back(std::move(r));
+  }
+  save_history(root, history);
+  for (auto _ : state) benchmark::DoNotOptimize(cleanup_old_corrections(root, clock));
+}
+BENCHMARK(BM_CleanupKeepsAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
