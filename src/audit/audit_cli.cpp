@@ -7,6 +7,7 @@
 #include "app/instruction_root.h"
 #include "app/ui_language.h"
 #include "audit/audit_options.h"
+#include "audit/audit_parallel.h"
 #include "audit/audit_text.h"
 #include "common/clock.h"
 #include "common/dialogs.h"
@@ -73,20 +74,13 @@ class Progress {
 
 std::vector<AuditRow> collect_rows(AppHost& host, Progress& progress) {
   const std::vector<Record>& records = host.records();
-  if (!progress.active() || records.size() < 2) return audit_rows(host);
-  // With a terminal to show progress on, the rows are computed in slices; each slice gives
-  // the same rows as the whole list would.
-  const size_t slice = std::max<size_t>(1, records.size() / 50);
-  std::vector<AuditRow> rows;
-  rows.reserve(records.size());
-  for (size_t start = 0; start < records.size(); start += slice) {
-    const size_t end = std::min(records.size(), start + slice);
-    const std::vector<Record> part(records.begin() + static_cast<std::ptrdiff_t>(start),
-                                   records.begin() + static_cast<std::ptrdiff_t>(end));
-    for (AuditRow& row : audit_rows(part, host.root_state().review_status_file, host.lang()))
-      rows.push_back(std::move(row));
-    progress.step(end, records.size());
-  }
+  // Short runs need no progress line.
+  constexpr size_t kProgressFrom = 100;
+  std::function<void(size_t, size_t)> report;
+  if (progress.active() && records.size() >= kProgressFrom)
+    report = [&progress](size_t done, size_t total) { progress.step(done, total); };
+  std::vector<AuditRow> rows =
+      parallel_audit_rows(records, host.root_state().review_status_file, host.lang(), 0, report);
   progress.clear();
   return rows;
 }

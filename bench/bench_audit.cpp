@@ -1,0 +1,71 @@
+// The headless auditor on the generated workspace of 1,000 projects: `report --format json`,
+// once in this process and once as the real executable (start-up included).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "audit/audit_cli.h"
+#include "common/environment.h"
+#include "gen_corpus.h"
+
+namespace {
+
+// The generated workspace of the corpus benchmarks: the seven central files and 1,000 project
+// folders with about 4,800 instruction files of 60 lines, plus folders the search skips.
+const QString& workspace() {
+  static QTemporaryDir dir;
+  static const QString root = [] {
+    const tesmara::bench::WorkspaceStats stats = tesmara::bench::generate_workspace(dir.path());
+    std::fprintf(stderr, "workspace: %d instruction files, %d skipped files\n", stats.instruction_files,
+                 stats.noise_files);
+    return dir.path();
+  }();
+  return root;
+}
+
+void BM_AuditReportJsonInProcess(benchmark::State& state) {
+  const QString root = workspace();
+  tesmara::FakeEnvironment env;
+  env.home = env.current = env.app = env.config = QDir::tempPath();
+  qint64 bytes = 0;
+  tesmara::AuditConsole console;
+  console.write_out = [&](const QByteArray& b) { bytes += b.size(); };
+  console.write_err = [](const QByteArray&) {};
+  for (auto _ : state) {
+    bytes = 0;
+    const int code = tesmara::run_audit({QStringLiteral("report"), QStringLiteral("--root"), root,
+                                         QStringLiteral("--format"), QStringLiteral("json"),
+                                         QStringLiteral("--lang"), QStringLiteral("de")},
+                                        env, console);
+    if (code != 0) state.SkipWithError("audit failed");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["report_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_AuditReportJsonInProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AuditReportJsonExecutable(benchmark::State& state) {
+  const QString root = workspace();
+  for (auto _ : state) {
+    QProcess p;
+    p.start(QStringLiteral(TESMARA_AUDIT_EXE), {QStringLiteral("report"), QStringLiteral("--root"), root,
+                                                QStringLiteral("--format"), QStringLiteral("json")});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("audit failed");
+    benchmark::DoNotOptimize(p.readAllStandardOutput().size());
+  }
+}
+BENCHMARK(BM_AuditReportJsonExecutable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

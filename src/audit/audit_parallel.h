@@ -1,0 +1,20 @@
+#pragma once
+// The audit rows of many records computed on several threads. Each row depends only on its
+// record and the review status file, so the result equals audit_rows over the whole list,
+// in the same order.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "compare/audit_report.h"
+#include "corpus/record.h"
+
+namespace tesmara {
+
+// `threads` 0 takes the machine's hardware threads (at most 8). `progress` is called on the
+// calling thread with the number of finished records, now and then and once at the end.
+std::vector<AuditRow> parallel_audit_rows(const std::vector<Record>& records, const QString& review_status_file,
+                                          const QString& lang, unsigned threads = 0,
+                                          const std::function<void(size_t done, size_t total)>& progress = {});
+
+}  // namespace tesmara
