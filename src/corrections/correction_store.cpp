@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -357,7 +356,8 @@ void copy_file_with_metadata(const QString& from, const QString& to) {
   const QString time_error = out.errorString();
   out.close();
   if (!times_ok) throw FileError(time_error);
-  if (!QFile::setPermissions(to, perms)) throw FileError(os_error_text(errno));
+  QFile target(to);
+  if (!target.setPermissions(perms)) throw FileError(target.errorString());
 }
 
 void remove_created_file(const QString& path) {
