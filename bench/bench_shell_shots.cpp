@@ -19,7 +19,7 @@ using namespace tesmara;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::puts("bench_shell_shots OUTPUT_FOLDER: writes shot-{de,en}-{1180x760,920x560}.png");
+    std::puts("bench_shell_shots OUTPUT_FOLDER: writes shot-{de,en}-{1180x760,920x560}.png and shot-en-differences.png");
     return 0;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -52,5 +52,17 @@ int main(int argc, char** argv) {
       std::printf("%s (toolbar rows: %d)\n", qPrintable(file), gui.toolbar()->row_count());
     }
   }
-  return written == 4 ? 0 : 1;
+  // The differences tab of the first project file that has compare lines.
+  gui.window()->resize(1180, 760);
+  for (auto& r : gui.records())
+    if (!r.compare.empty()) {
+      gui.load_record(r);
+      break;
+    }
+  gui.select_visible_tab(gui.compare_table());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  const QString file = QDir(out).filePath(QStringLiteral("shot-en-differences.png"));
+  if (gui.window()->grab().save(file)) ++written;
+  std::printf("%s\n", qPrintable(file));
+  return written == 5 ? 0 : 1;
 }
