@@ -16,6 +16,21 @@
 
 using namespace tesmara;
 
+namespace {
+// The folder comes from the command line, so no dialog is expected; any that comes is cancelled.
+class SilentDialogs : public Dialogs {
+ public:
+  void information(const QString&, const QString&) override {}
+  void error(const QString&, const QString&) override {}
+  bool ask_yes_no(const QString&, const QString&) override { return false; }
+  std::optional<QString> choose_folder(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> save_as(const QString&, const QString&, const QString&, const QString&,
+                                 const QList<FileType>&) override {
+    return std::nullopt;
+  }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
@@ -30,7 +45,7 @@ int main(int argc, char** argv) {
   env.app = QStringLiteral(TESMARA_SOURCE_DIR);
   env.vars.insert(QStringLiteral("APPDATA"), tmp.path());
   SystemClock clock;
-  ScriptedDialogs dialogs;
+  SilentDialogs dialogs;
   RootState state;
   state.root = path_text(QStringLiteral(TESMARA_SOURCE_DIR "/examples/instructions"));
   state.root_selected = state.root_from_cli = true;
