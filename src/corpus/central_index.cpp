@@ -13,7 +13,7 @@ constexpr qsizetype kMinNormalizedLength = 14;
 constexpr qsizetype kMinRuleLength = 32;
 
 // The code point at `i` and the number of UTF-16 units it takes.
-inline char32_t code_point_at(const QString& s, qsizetype i, qsizetype& step) {
+inline char32_t code_point_at(QStringView s, qsizetype i, qsizetype& step) {
   const QChar c = s.at(i);
   if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
     step = 2;
@@ -23,20 +23,21 @@ inline char32_t code_point_at(const QString& s, qsizetype i, qsizetype& step) {
   return c.unicode();
 }
 
-inline void append_code_point(QString& out, char32_t c) {
-  if (QChar::requiresSurrogates(c)) {
-    out.append(QChar(QChar::highSurrogate(c)));
-    out.append(QChar(QChar::lowSurrogate(c)));
-  } else {
-    out.append(QChar(static_cast<char16_t>(c)));
-  }
+inline char16_t ascii_lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+inline bool fast_space(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return is_space(c);
 }
 
 // Characters of the list-marker run removed at the start: "#", "*", "-", digits, ".", ":"
 // and white space.
 inline bool is_marker_char(char32_t c) {
-  return c == U'#' || c == U'*' || c == U'-' || c == U'.' || c == U':' ||
-         QChar::isDigit(c) || is_space(c);
+  if (c < 0x80) {
+    return c == U'#' || c == U'*' || c == U'-' || c == U'.' || c == U':' || (c >= U'0' && c <= U'9') ||
+           fast_space(c);
+  }
+  return QChar::isDigit(c) || is_space(c);
 }
 
 // Characters that survive normalisation besides white space (which is a blank by then).
@@ -45,111 +46,201 @@ inline bool is_kept_char(char32_t c) {
     case U'_': case U':': case U'/': case U'\\': case U'.': case U'%': case U'@': case U'-':
       return true;
     default:
+      if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
       return is_alnum(c);
   }
 }
 
-// Replaces each backtick span (a backtick, one or more other characters, a backtick) by its
-// inner characters, taking spans from left to right.
-QString unquote_backticks(const QString& s) {
-  if (!s.contains(u'`')) return s;
-  QString out;
-  out.reserve(s.size());
-  const qsizetype n = s.size();
-  qsizetype i = 0;
-  while (i < n) {
-    if (s.at(i) == u'`') {
-      const qsizetype close = s.indexOf(u'`', i + 1);
-      if (close > i + 1) {
-        out.append(QStringView(s).mid(i + 1, close - i - 1));
-        i = close + 1;
-        continue;
-      }
-    }
-    out.append(s.at(i));
-    ++i;
+qsizetype count_code_points(QStringView s) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ++i;
+    ++count;
   }
-  return out;
+  return count;
 }
 
-}  // namespace
+inline bool is_ascii(QStringView s) {
+  for (const QChar c : s)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
 
-QString normalize_line(const QString& line) {
-  const QString low = lower(strip(decode_html_references(line)));
 
-  // Leading run of list markers, numbering and white space.
-  qsizetype start = 0;
-  while (start < low.size()) {
+// White space stripped at both ends, without copying.
+QStringView strip_view(QStringView s) {
+  qsizetype a = 0;
+  qsizetype b = s.size();
+  while (a < b) {
     qsizetype step = 1;
-    const char32_t c = code_point_at(low, start, step);
-    if (!is_marker_char(c)) break;
-    start += step;
+    const QChar c = s.at(a);
+    char32_t cp = c.unicode();
+    if (c.isHighSurrogate() && a + 1 < b && s.at(a + 1).isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(c, s.at(a + 1));
+      step = 2;
+    }
+    if (!fast_space(cp)) break;
+    a += step;
   }
-  const QString body = unquote_backticks(low.mid(start));
-
-  // White-space runs become one blank before the other characters are filtered, so a
-  // character removed between two blanks leaves both blanks behind.
-  QString out;
-  out.reserve(body.size());
-  bool in_space = false;
-  for (qsizetype i = 0; i < body.size();) {
+  while (b > a) {
     qsizetype step = 1;
-    const char32_t c = code_point_at(body, i, step);
+    const QChar c = s.at(b - 1);
+    char32_t cp = c.unicode();
+    if (c.isLowSurrogate() && b - 2 >= a && s.at(b - 2).isHighSurrogate()) {
+      cp = QChar::surrogateToUcs4(s.at(b - 2), c);
+      step = 2;
+    }
+    if (!fast_space(cp)) break;
+    b -= step;
+  }
+  return s.mid(a, b - a);
+}
+
+// Steps 3 to 7 on a stripped, lower-cased text: the leading marker run goes; backtick spans
+// give their inner characters; white-space runs become one blank; characters outside the
+// kept set go; blanks at the ends go. A backtick that opens or closes a span disappears
+// without breaking a white-space run, any other backtick is removed like other characters.
+// With `lower_ascii` the text is ASCII and still to be lower-cased, which happens on the fly.
+template <bool lower_ascii>
+QString normalize_lowered(QStringView low) {
+  const qsizetype n = low.size();
+  qsizetype i = 0;
+  while (i < n) {
+    qsizetype step = 1;
+    if (!is_marker_char(code_point_at(low, i, step))) break;
     i += step;
-    if (is_space(c)) {
-      if (!in_space) out.append(u' ');
+  }
+  // Every code point gives at most as many units as it takes, so the buffer never grows.
+  QString out;
+  out.resize(n - i);
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  qsizetype len = 0;
+  bool in_space = false;
+  qsizetype span_close = -1;
+  while (i < n) {
+    qsizetype step = 1;
+    char32_t c;
+    if constexpr (lower_ascii) {
+      c = ascii_lower(low.at(i).unicode());
+    } else {
+      c = code_point_at(low, i, step);
+    }
+    const qsizetype at = i;
+    i += step;
+    if (c == U'`') {
+      if (at == span_close) continue;
+      const qsizetype close = low.indexOf(u'`', at + 1);
+      if (close > at + 1) {
+        span_close = close;
+        continue;
+      }
+      in_space = false;
+      continue;
+    }
+    if (fast_space(c)) {
+      if (!in_space) d[len++] = u' ';
       in_space = true;
       continue;
     }
     in_space = false;
-    if (is_kept_char(c)) append_code_point(out, c);
+    if (!is_kept_char(c)) continue;
+    if (QChar::requiresSurrogates(c)) {
+      d[len++] = QChar::highSurrogate(c);
+      d[len++] = QChar::lowSurrogate(c);
+    } else {
+      d[len++] = static_cast<char16_t>(c);
+    }
   }
-
   qsizetype a = 0;
-  qsizetype b = out.size();
-  while (a < b && out.at(a) == u' ') ++a;
-  while (b > a && out.at(b - 1) == u' ') --b;
-  if (a == 0 && b == out.size()) return out;
-  return out.mid(a, b - a);
+  qsizetype b = len;
+  while (a < b && d[a] == u' ') ++a;
+  while (b > a && d[b - 1] == u' ') --b;
+  out.truncate(b);
+  if (a > 0) out.remove(0, a);
+  return out;
 }
 
-namespace {
+QString normalize_view(QStringView line) {
+  if (line.contains(u'&')) {
+    const QString decoded = decode_html_references(line.toString());
+    return normalize_lowered<false>(lower(strip_view(decoded).toString()));
+  }
+  const QStringView stripped = strip_view(line);
+  if (!is_ascii(stripped)) return normalize_lowered<false>(lower(stripped.toString()));
+  return normalize_lowered<true>(stripped);
+}
 
-bool is_bullet(const QString& stripped) {
+// True when the line, lower-cased, begins with the ASCII text `prefix`. Only ASCII capitals
+// lower-case to ASCII letters, so comparing unit by unit is exact.
+bool starts_with_lowered(QStringView line, std::u16string_view prefix) {
+  if (line.size() < static_cast<qsizetype>(prefix.size())) return false;
+  for (size_t k = 0; k < prefix.size(); ++k) {
+    if (ascii_lower(line.at(static_cast<qsizetype>(k)).unicode()) != prefix[k]) return false;
+  }
+  return true;
+}
+
+bool is_bullet(QStringView stripped) {
   if (stripped.size() < 2) return false;
   const QChar first = stripped.at(0);
   if (first != u'-' && first != u'*') return false;
   qsizetype step = 1;
-  return is_space(code_point_at(stripped, 1, step));
+  return fast_space(code_point_at(stripped, 1, step));
 }
 
-bool is_rule_like(const QString& stripped) {
-  // Quick exit: fewer UTF-16 units than needed means fewer code points too.
+bool is_rule_like(QStringView stripped) {
+  // Fewer UTF-16 units than needed means fewer code points too.
   if (stripped.size() < kMinRuleLength) return false;
-  if (code_point_count(stripped) < kMinRuleLength) return false;
-  const QString low = lower(stripped.left(32));
-  return !low.startsWith(u"stand:") && !low.startsWith(u"ausgewertet wurden");
+  if (count_code_points(stripped) < kMinRuleLength) return false;
+  return !starts_with_lowered(stripped, u"stand:") && !starts_with_lowered(stripped, u"ausgewertet wurden");
+}
+
+inline bool is_line_break(char16_t c) {
+  switch (c) {
+    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E:
+    case 0x85: case 0x2028: case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Calls `f(number, line)` for every line, split the way split_lines splits.
+template <typename F>
+void for_each_line(const QString& text, F&& f) {
+  const qsizetype n = text.size();
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  qsizetype start = 0;
+  int number = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (!is_line_break(p[i])) continue;
+    f(++number, QStringView(p + start, i - start));
+    if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) f(++number, QStringView(p + start, n - start));
 }
 
 }  // namespace
 
+QString normalize_line(const QString& line) { return normalize_view(line); }
+
 std::vector<MeaningfulLine> meaningful_lines(const QString& text) {
   std::vector<MeaningfulLine> result;
   bool in_code = false;
-  const QStringList lines = split_lines(text);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString stripped = strip(lines.at(i));
+  for_each_line(text, [&](int number, QStringView line) {
+    const QStringView stripped = strip_view(line);
     if (stripped.startsWith(u"```")) {
       in_code = !in_code;
-      continue;
+      return;
     }
-    if (in_code || stripped.isEmpty()) continue;
+    if (in_code || stripped.isEmpty()) return;
     const bool heading = stripped.startsWith(u'#');
-    if (!heading && !is_bullet(stripped) && !is_rule_like(stripped)) continue;
-    QString normalized = normalize_line(stripped);
-    if (code_point_count(normalized) < kMinNormalizedLength) continue;
-    result.push_back({static_cast<int>(i + 1), stripped, std::move(normalized)});
-  }
+    if (!heading && !is_bullet(stripped) && !is_rule_like(stripped)) return;
+    QString normalized = normalize_view(stripped);
+    if (normalized.size() < kMinNormalizedLength || count_code_points(normalized) < kMinNormalizedLength) return;
+    result.push_back({number, stripped.toString(), std::move(normalized)});
+  });
   return result;
 }
 

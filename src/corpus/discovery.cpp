@@ -1,6 +1,7 @@
 #include "corpus/discovery.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -60,19 +61,31 @@ void walk(const fs::path& dir, const QString& dir_text, int depth, std::vector<F
 
 void collect_project(const fs::path& project, const QString& project_text, std::vector<Found>& out) {
   std::error_code ec;
+  // Lower-cased names of the subfolders: a search folder can only exist under one of them,
+  // whatever the file system's rules for letter case, so only those are asked for.
+  QSet<QString> subfolders;
+  bool listed = false;
   {
     fs::directory_iterator it(project, fs::directory_options::skip_permission_denied, ec);
     if (!ec) {
+      listed = true;
       for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
+        if (ec) {
+          listed = false;
+          break;
+        }
         std::error_code tec;
         // A link counts as what it points to; anything that is not a folder is checked later.
-        if (it->is_directory(tec)) continue;
+        if (it->is_directory(tec)) {
+          subfolders.insert(lower(from_fs_name(it->path().filename())));
+          continue;
+        }
         collect_file(*it, project_text, out);
       }
     }
   }
   for (const QString& name : SEARCH_SUBDIRS) {
+    if (listed && !subfolders.contains(lower(name))) continue;
     const fs::path sub = project / to_fs_path(name);
     std::error_code dec;
     if (!fs::is_directory(sub, dec)) continue;

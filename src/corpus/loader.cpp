@@ -57,8 +57,14 @@ void _build_data(const RootState& state, std::vector<Record>& records, CentralIn
   const QStringList paths = discover_project_paths(state);
   records.reserve(records.size() + static_cast<size_t>(paths.size()));
   for (const QString& path : paths) {
-    auto text = read_if_file(path);
-    if (!text) continue;
+    // Discovery listed only regular files; one that vanished or became unreadable since is
+    // left out.
+    std::optional<QString> text;
+    try {
+      text = read_text(path);
+    } catch (const FileError&) {
+      continue;
+    }
     const auto rel = path_relative_parts(path, state.root);
     if (!rel || rel->isEmpty()) continue;
     Record r = _record(path, rel->first(), _kind(path), *text);
