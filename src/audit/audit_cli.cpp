@@ -5,6 +5,7 @@
 
 #include "app/constants.h"
 #include "app/instruction_root.h"
+#include "app/settings.h"
 #include "app/ui_language.h"
 #include "audit/audit_options.h"
 #include "audit/audit_parallel.h"
@@ -85,12 +86,56 @@ std::vector<AuditRow> collect_rows(AppHost& host, Progress& progress) {
   return rows;
 }
 
+// The absolute path with links resolved as far as it exists, for comparing two paths.
+QString resolved_path(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return path_text(info.canonicalFilePath());
+  const QFileInfo parent(info.absolutePath());
+  const QString base = parent.exists() ? parent.canonicalFilePath() : parent.absoluteFilePath();
+  return path_join(path_text(base), info.fileName());
+}
+
+bool same_path(const QString& a, const QString& b) {
+#ifdef _WIN32
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+  return a == b;
+#endif
+}
+
+// Why the report must not go to `output`: it would replace an instruction file, a file of the
+// correction store or the settings file. Empty when the output may be written.
+QString protected_output(const QString& output, AppHost& host, const Environment& env) {
+  const QString target = resolved_path(output);
+  for (const Record& record : host.records())
+    if (same_path(target, resolved_path(record.path)))
+      return QStringLiteral("Ausgabedatei ist eine Anweisungsdatei, sie wird nicht ueberschrieben: %1");
+  const QString store = resolved_path(host.root_state().correction_dir);
+#ifdef _WIN32
+  const bool in_store = path_is_strictly_below(target.toLower(), store.toLower());
+#else
+  const bool in_store = path_is_strictly_below(target, store);
+#endif
+  if (in_store) return QStringLiteral("Ausgabedatei liegt im Korrekturspeicher, dort schreibt der Pruefer nicht: %1");
+  if (same_path(target, resolved_path(settings_file_path(env))))
+    return QStringLiteral("Ausgabedatei ist die Einstellungsdatei, sie wird nicht ueberschrieben: %1");
+  return QString();
+}
+
+// Colours only on a terminal, never with NO_COLOR set (whatever its value) or on a dumb terminal.
 bool colour_wanted(const AuditConsole& console, const Environment& env) {
-  return console.out_is_terminal && !env.var(QStringLiteral("NO_COLOR")).has_value();
+  return console.out_is_terminal && !env.var(QStringLiteral("NO_COLOR")).has_value() &&
+         env.var(QStringLiteral("TERM")).value_or(QString()) != QStringLiteral("dumb");
 }
 
 int run_report(const AuditOptions& options, HeadlessHost& host, const Environment& env,
                const AuditConsole& console, Progress& progress) {
+  if (options.output) {
+    if (const QString refusal = protected_output(*options.output, host, env); !refusal.isEmpty()) {
+      err_line(console, refusal.arg(terminal_safe(*options.output)));
+      return AUDIT_USAGE_ERROR;
+    }
+  }
   const std::vector<AuditRow> rows = collect_rows(host, progress);
   QByteArray bytes;
   if (options.format == QStringLiteral("text")) {

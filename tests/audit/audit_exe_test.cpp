@@ -275,8 +275,10 @@ TEST_F(AuditExe, CheckExitCodes) {
 }
 
 TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
-  const QString file = kFixtures + QStringLiteral("/audit_red/AGENTS.md");
-  const QString red = kFixtures + QStringLiteral("/audit_red");
+  // A copy: should a refusal below fail, no fixture in the source tree is overwritten.
+  const QString red = copy_fixture(kFixtures + QStringLiteral("/audit_red"), QStringLiteral("red"));
+  const QString file = red + QStringLiteral("/AGENTS.md");
+  const QStringList before = listing(red);
   // A regular file where the output's folder should be.
   const QString blocked = sandbox_.filePath(QStringLiteral("blocker"));
   write_text(blocked, QStringLiteral("x"));
@@ -303,6 +305,12 @@ TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
       {{"report", "--root", red, "--output", blocked + "/report.json"},
        QStringLiteral("Bericht konnte nicht geschrieben werden: ")},
       {{"report", "--root", red, "--output", sandbox_.path()}, QStringLiteral("Bericht konnte nicht geschrieben werden: ")},
+      // The report never replaces an instruction file or goes into the correction store.
+      {{"report", "--root", red, "--output", file}, QStringLiteral("Ausgabedatei ist eine Anweisungsdatei")},
+      {{"report", "--root", red, "--format", "json", "--output", red + "/./B\u00fcro/../AGENTS.md"},
+       QStringLiteral("Ausgabedatei ist eine Anweisungsdatei")},
+      {{"report", "--root", red, "--output", red + "/versionierung/tesmara-korrekturen/review_status.json"},
+       QStringLiteral("Ausgabedatei liegt im Korrekturspeicher")},
       // No --root, no settings file, no candidate folder.
       {{"report"}, QStringLiteral("Kein Anweisungsordner gefunden")},
   };
@@ -316,6 +324,7 @@ TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(err.endsWith(QLatin1Char('\n')));
   }
+  EXPECT_EQ(listing(red), before);
 }
 
 TEST_F(AuditExe, HelpAndVersion) {
