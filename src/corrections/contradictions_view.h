@@ -22,7 +22,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-class QPushButton;
+#include <QPushButton>
 
 namespace tesmara {
 

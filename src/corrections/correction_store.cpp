@@ -345,11 +345,16 @@ void copy_file_with_metadata(const QString& from, const QString& to) {
   const QFileInfo info(from);
   const QDateTime modified = info.lastModified();
   const QDateTime accessed = info.lastRead();
-  const QFile::Permissions perms = QFile::permissions(from);
+  // Only the owner, group and other bits: the "User" flags describe the current process's
+  // access and would otherwise be written back as owner bits.
+  const QFile::Permissions perms =
+      QFile::permissions(from) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 
   write_bytes(to, bytes);
 
+  // Time stamps need the file open for writing: a read-only copy gets its bits at the end.
   QFile out(to);
+  out.setPermissions(out.permissions() | QFileDevice::WriteOwner);
   if (!out.open(QIODevice::ReadWrite)) throw FileError(out.errorString());
   const bool times_ok = out.setFileTime(accessed, QFileDevice::FileAccessTime) &&
                         out.setFileTime(modified, QFileDevice::FileModificationTime);

@@ -225,6 +225,19 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
   put_file(nested, "neu");
   make_correction_backup(f.state, id, nested);
   EXPECT_EQ(file_bytes(b2), QByteArray("neu"));
+  // Read-only files are copied with their bits, also back over a read-only target.
+  const QString ro = f.put("Demo/nur-lesen.md", "alt");
+  const auto read_only = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+  QFile::setPermissions(ro, read_only);
+  const QString ro_backup = make_correction_backup(f.state, id, ro);
+  EXPECT_EQ(QFile::permissions(ro_backup), QFile::permissions(ro));
+  QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  put_file(ro, "neu");
+  QFile::setPermissions(ro, read_only);
+  copy_file_with_metadata(ro_backup, ro);
+  EXPECT_EQ(file_bytes(ro), QByteArray("alt"));
+  EXPECT_EQ(QFile::permissions(ro), QFile::permissions(ro_backup));
+
   EXPECT_THROW(make_correction_backup(f.state, "other", f.path("fehlt.md")), FileError);
   EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_backups, "other/fehlt.md")));
 }
