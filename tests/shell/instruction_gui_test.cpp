@@ -481,6 +481,16 @@ TEST(InstructionGuiFolder, MenuChoiceAsksAboutEditsAndUnknownFolders) {
   EXPECT_EQ(gui.tree()->topLevelItemCount(), 0);
   EXPECT_EQ(gui.root_path_var(), QStringLiteral("Anweisungsordner: ") + empty);
   EXPECT_EQ(gui.status(), QStringLiteral("Anweisungsordner gesetzt: ") + empty);
+  // Without new records the previous file stays current and on screen ...
+  const QString agents = path_join(f.root, QStringLiteral("AGENTS.md"));
+  ASSERT_NE(gui.current(), nullptr);
+  EXPECT_EQ(gui.current()->path, agents);
+  EXPECT_EQ(gui.path_line(), agents);
+  // ... also after a language switch, so Save never writes an empty editor over it.
+  f.switch_language(QStringLiteral("en"));
+  EXPECT_EQ(gui.current()->path, agents);
+  EXPECT_EQ(gui.editor()->toPlainText(), gui.current()->text);
+  EXPECT_FALSE(gui.current()->text.isEmpty());
 }
 
 TEST(InstructionGuiStart, LogoImagesAreUsedWhenReadableAndSkippedOtherwise) {
