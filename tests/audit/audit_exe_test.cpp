@@ -286,7 +286,7 @@ TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
     QStringList args;
     QString message;  // the start of the one line on standard error
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {{}, QStringLiteral("Kein Befehl angegeben")},
       {{"audit"}, QStringLiteral("Unbekannter Befehl: audit.")},
       {{"--root", red}, QStringLiteral("Unbekannter Parameter: --root.")},
@@ -311,9 +311,11 @@ TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
        QStringLiteral("Ausgabedatei ist eine Anweisungsdatei")},
       {{"report", "--root", red, "--output", red + "/versionierung/tesmara-korrekturen/review_status.json"},
        QStringLiteral("Ausgabedatei liegt im Korrekturspeicher")},
-      // No --root, no settings file, no candidate folder.
-      {{"report"}, QStringLiteral("Kein Anweisungsordner gefunden")},
   };
+#ifndef _WIN32
+  // No --root, no settings file, no candidate folder (on Windows E:\codex or C:\codex may exist).
+  cases.push_back({{"report"}, QStringLiteral("Kein Anweisungsordner gefunden")});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
     const ExeResult r = run(c.args);
