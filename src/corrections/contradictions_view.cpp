@@ -36,8 +36,7 @@ const char* const ISSUE_ID_PROPERTY = "tesmara_issue_id";
 const QString ACTION_LINK_HREF = QStringLiteral("#action_link");
 const QString WHITE = QStringLiteral("#ffffff");
 const QString SELECTED = QStringLiteral("#d9edf7");
-// Horizontal padding of a cell label (6 px on each side) on top of its wrap width.
-constexpr int CELL_PADDING = 12;
+const char* const WRAP_PROPERTY = "tesmara_wrap_width";
 
 void fill(QWidget* w, const QString& colour) {
   QPalette p = w->palette();
@@ -358,8 +357,10 @@ void ContradictionsView::render_contradictions() {
 
 void ContradictionsView::apply_wrap_widths(int canvas_width) {
   wrap_ = issue_wrap_widths(canvas_width);
+  // A label wraps at the width its cell gets from the column weights 1 : 3 : 5; the widths are
+  // not forced on the labels, so a narrow canvas wraps the text further instead of cutting it off.
   for (size_t i = 0; i < cell_labels_.size(); ++i)
-    if (QLabel* label = cell_labels_[i]) label->setMinimumWidth(wrap_[i % 3] + CELL_PADDING);
+    if (QLabel* label = cell_labels_[i]) label->setProperty(WRAP_PROPERTY, wrap_[i % 3]);
 }
 
 void ContradictionsView::select_issue_row(const QString& id) {

@@ -7,6 +7,8 @@
 
 #include "compare/perfect_view.h"
 #include "compare/side_by_side_view.h"
+#include "corrections/contradictions_view.h"
+#include "proposals/proposals_view.h"
 #include "shell/help_pages.h"
 
 namespace tesmara {
@@ -48,19 +50,13 @@ template std::unique_ptr<ContrastTabView> make_placeholder_view<ContrastTabView>
 TabViewFactories default_tab_view_factories() {
   TabViewFactories f;
   // Contradictions view: tabs 3 and 4.
-  f.contradictions = [](GuiHost& host) {
-    return make_placeholder_view<TabView>(
-        host, {{QStringLiteral("Widersprüche"), QStringLiteral("Contradictions")},
-               {QStringLiteral("Rückfragen"), QStringLiteral("Questions")}});
+  f.contradictions = [](GuiHost& host) -> std::unique_ptr<TabView> {
+    return std::make_unique<ContradictionsView>(host);
   };
   // Perfect version tab: tab 5.
   f.perfect = [](GuiHost& host) -> std::unique_ptr<PerfectTabView> { return std::make_unique<PerfectView>(host); };
   // Proposals view: tabs 6 and 7.
-  f.proposals = [](GuiHost& host) {
-    return make_placeholder_view<TabView>(
-        host, {{QStringLiteral("Erinnerungs-Vorschläge"), QStringLiteral("Memory proposals")},
-               {QStringLiteral("Vorschlags-Anweisung"), QStringLiteral("Proposal instruction")}});
-  };
+  f.proposals = [](GuiHost& host) -> std::unique_ptr<TabView> { return std::make_unique<ProposalsView>(host); };
   // Help page: tab 8.
   f.help = [](GuiHost& host) { return make_help_view(host); };
   // Side-by-side view: tab 9.
