@@ -118,6 +118,7 @@ bool undo_last_correction(AppHost& host) {
     return false;
 
   const QString id = member_string(*record, "id");
+  const bool backups_real = store_backups_are_real(state);
   try {
     const auto ops = record->find("operations");
     if (ops != record->end() && ops->is_array()) {
@@ -129,7 +130,8 @@ bool undo_last_correction(AppHost& host) {
         const QString target = json_to_path(member_string(op, "target"));
         if (backup.isEmpty() || target.isEmpty()) continue;
         // The history is untrusted: copy only out of the store's backups, only into the folder.
-        if (!path_safely_below(backup, state.correction_backups) || !path_safely_below(target, state.root))
+        if (!backups_real || !path_safely_below(backup, state.correction_backups) ||
+            !path_safely_below(target, state.root))
           continue;
         copy_file_with_metadata(path_lexically_normal(backup), path_lexically_normal(target));
       }

@@ -184,6 +184,8 @@ int cleanup_old_corrections(const RootState& state, const Clock& clock) {
   std::vector<ordered_json> history = load_history(state);
   std::vector<ordered_json> kept;
   int dropped = 0;
+  // A store whose folders are links elsewhere gets nothing deleted.
+  const bool backups_real = store_backups_are_real(state);
   for (auto& record : history) {
     if (!record.is_object()) {
       kept.push_back(std::move(record));
@@ -199,7 +201,7 @@ int cleanup_old_corrections(const RootState& state, const Clock& clock) {
     ++dropped;
     const QString backup_dir = json_to_path(store_string(record, "backup_dir"));
     // Only folders inside the backups folder are ever deleted; a link is removed as a link.
-    if (!backup_dir.isEmpty() && path_safely_below(backup_dir, state.correction_backups, true)) {
+    if (!backup_dir.isEmpty() && backups_real && path_safely_below(backup_dir, state.correction_backups, true)) {
       std::error_code ec;
       fs::remove_all(to_fs(path_lexically_normal(backup_dir)), ec);
     }
@@ -371,6 +373,17 @@ void remove_created_file(const QString& path) {
   const fs::file_status st = fs::symlink_status(p, ec);
   if (ec || !fs::exists(st) || fs::is_directory(st)) return;
   if (!fs::remove(p, ec) && ec) throw_file_error(ec, path);
+}
+
+bool store_backups_are_real(const RootState& state) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(to_fs(path_lexically_normal(state.root)), ec), ec);
+  if (ec) return false;
+  const fs::path backups =
+      fs::weakly_canonical(fs::absolute(to_fs(path_lexically_normal(state.correction_backups)), ec), ec);
+  if (ec) return false;
+  const fs::path expected = root / "versionierung" / "tesmara-korrekturen" / "backups";
+  return backups.lexically_normal() == expected.lexically_normal();
 }
 
 bool path_safely_below(const QString& path, const QString& base, bool keep_last_link) {

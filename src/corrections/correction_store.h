@@ -99,6 +99,10 @@ void copy_file_with_metadata(const QString& from, const QString& to);
 // Deletes the file or link at `path`; a missing entry or a folder is left alone.
 // Throws FileError.
 void remove_created_file(const QString& path);
+// True when the backups folder, with links resolved, is the folder
+// versionierung/tesmara-korrekturen/backups of the resolved instruction folder: no component of
+// the store is a link to somewhere else.
+bool store_backups_are_real(const RootState& state);
 // True when `path` lies strictly below `base`, both lexically and after resolving symbolic
 // links in every existing component (the last one too unless `keep_last_link`).
 bool path_safely_below(const QString& path, const QString& base, bool keep_last_link = false);

@@ -310,3 +310,37 @@ TEST(CorrectionActions, CraftedHistoryCannotReachOutside) {
   EXPECT_EQ(f.read("APP-BAUEN.md"), app);
   EXPECT_TRUE(QFileInfo::exists(path_join(backups, "real/AGENTS.md")));
 }
+
+// A store whose backups folder is a link to somewhere else: nothing there is deleted or copied.
+TEST(CorrectionActions, LinkedStoreIsNotFollowed) {
+  Corpus f;
+  QTemporaryDir outside_dir;
+  const QString out = path_text(outside_dir.path());
+  put_file(path_join(out, "victim/keep.txt"), "keep");
+  put_file(path_join(out, "secret.txt"), "secret");
+  QDir().mkpath(f.state.correction_dir);
+  ASSERT_TRUE(QFile::link(out, f.state.correction_backups));
+  ASSERT_FALSE(store_backups_are_real(f.state));
+
+  ordered_json old = ordered_json::object();
+  old["id"] = "old";
+  old["created_at"] = "2020-01-01T00:00:00";
+  old["backup_dir"] = to_std(path_join(f.state.correction_backups, "victim"));
+  ordered_json crafted = ordered_json::object();
+  crafted["id"] = "crafted";
+  crafted["created_at"] = "2026-06-05T14:00:00";
+  crafted["status"] = "applied";
+  crafted["operations"] = ordered_json::array({ordered_json(
+      {{"type", "append_section"}, {"target", to_std(f.path("AGENTS.md"))},
+       {"backup", to_std(path_join(f.state.correction_backups, "secret.txt"))}, {"changed", true}})});
+  save_history(f.state, {old, crafted});
+
+  EXPECT_EQ(cleanup_old_corrections(f.state, f.clock), 1);
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(file_bytes(path_join(out, "victim/keep.txt")), QByteArray("keep"));
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+
+  // The store as it should be passes the test.
+  CorrectionFixture plain;
+  EXPECT_TRUE(store_backups_are_real(plain.state));
+}
