@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,10 +41,60 @@ QPalette colored_palette(const QString& background, const QString& foreground = 
   return p;
 }
 
+// A grid cell. The grid asks each cell for its size several times per layout, and a wrapping
+// label lays its whole text out for every such question; with thousands of cells that is most
+// of a render. The cell answers from its minimum width and remembers its height per width.
+class ContrastCell final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  // The grid takes the heights from heightForWidth; the hints only need to be cheap.
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    return {std::max(1, minimumWidth()), fontMetrics().lineSpacing() + 2 * margin() + m.top() + m.bottom()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  int heightForWidth(int width) const override {
+    if (width != hfw_width_) {
+      hfw_height_ = QLabel::heightForWidth(width);
+      hfw_width_ = width;
+    }
+    return hfw_height_;
+  }
+
+ protected:
+  // The cell paints its own background instead of being an opaque widget: the window
+  // compares every opaque widget it repaints with all its siblings, which with thousands of
+  // cells costs more than the painting.
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      painter.fillRect(rect(), palette().window());
+    }
+    QLabel::paintEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_width_ = -1;
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  mutable int hfw_width_ = -1;
+  mutable int hfw_height_ = 0;
+};
+
+// The body of the grid. Its size comes from the canvas width and the cells' heights for it;
+// a size hint would lay every cell out once more at another width, so the hint is the minimum.
+class ContrastBody final : public QWidget {
+ public:
+  QSize sizeHint() const override { return minimumSizeHint(); }
+};
+
 // A label with a groove border, inner padding and a filled background.
 QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palette, int padx, int pady,
-                    QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Sunken) {
-  auto* label = new QLabel(parent);
+                    QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Sunken,
+                    bool grid_cell = false) {
+  QLabel* label = grid_cell ? new ContrastCell(parent) : new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   label->setFrameShape(shape);
@@ -54,7 +105,7 @@ QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palett
   // margin (all sides) plus its indent (the left side, where the text is aligned).
   label->setMargin(pady);
   label->setIndent(std::max(0, padx - pady));
-  label->setAutoFillBackground(true);
+  label->setAutoFillBackground(!grid_cell);
   label->setPalette(palette);
   return label;
 }
@@ -342,6 +393,8 @@ QWidget* SideBySideView::build_table(QWidget* parent) {
   column->addWidget(header);
 
   auto* canvas = new QScrollArea(table);
+  // The header columns stand over the body columns, which end at the scrollbar.
+  header_grid->setContentsMargins(0, 0, canvas->verticalScrollBar()->sizeHint().width(), 0);
   canvas->setFrameShape(QFrame::NoFrame);
   canvas->setFocusPolicy(Qt::NoFocus);
   canvas->setWidgetResizable(true);
@@ -401,7 +454,7 @@ void SideBySideView::render_contrast() {
 
   // The new body is filled while it has no parent, so no cell is laid out or painted on its
   // own; the scroll area then shows it in one pass (and deletes the previous body).
-  auto* body = new QWidget;
+  auto* body = new ContrastBody;
   body->setAutoFillBackground(true);
   body->setPalette(colored_palette(QStringLiteral("#f0f0f0")));
   auto* grid = new QGridLayout(body);
@@ -429,7 +482,8 @@ void SideBySideView::render_contrast() {
     const QPalette& row_palette = palette_of(row.status);
     for (int side = 0; side < 2; ++side) {
       const QString text = _cell_text(row, side == 0 ? QStringLiteral("left") : QStringLiteral("right"));
-      QLabel* cell = boxed_label(text, body, text.isEmpty() ? palettes[5] : row_palette, 6, 4);
+      QLabel* cell = boxed_label(text, body, text.isEmpty() ? palettes[5] : row_palette, 6, 4, QFrame::Box,
+                                 QFrame::Sunken, true);
       cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       cell->setWordWrap(true);
       QSizePolicy policy = cell->sizePolicy();
@@ -451,7 +505,22 @@ void SideBySideView::render_contrast() {
   }
   grid->setRowStretch(grid_row, 1);
 
+  // Lay the body out for the canvas width while it is still hidden: cells that are placed
+  // after it is shown each repaint against all their siblings.
+  body->ensurePolished();
+  const int body_width = std::max(1, canvas_->viewport()->width());
+  body->resize(body_width, std::max(grid->totalHeightForWidth(body_width), canvas_->viewport()->height()));
+  grid->activate();
+  // Hidden first, the old body goes in one step instead of repainting around each cell.
+  if (QWidget* old_body = canvas_->takeWidget()) {
+    old_body->hide();
+    delete old_body;
+  }
   canvas_->setWidget(body);
+  // Showing the body queues one repaint per cell, and the window checks each queued cell against
+  // all its siblings. One repaint of the whole window does the same work in a single pass.
+  QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+  canvas_->window()->update();
   canvas_->verticalScrollBar()->setValue(0);
 }
 

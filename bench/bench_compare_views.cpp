@@ -1,0 +1,90 @@
+// The side-by-side tab on large files: a full render (alignment, cells, layout and paint of
+// the shown window), a render caused by one keystroke in the search entry, and a jump.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "compare/view_test_host.h"
+
+namespace {
+
+using tesmara::test::ViewTestHost;
+
+// An instruction file of about `bytes` bytes: headings every 20 lines, rules with paths and
+// options, a code block every 100 lines.
+QString generated_file(int bytes) {
+  QString text;
+  for (int i = 0; text.size() < bytes; ++i) {
+    if (i % 20 == 0) text += QStringLiteral("## Abschnitt %1\n").arg(i / 20);
+    if (i % 100 == 50) text += QStringLiteral("```bash\npython tools\\run.py --fall %1\n```\n").arg(i);
+    text += QStringLiteral("- Regel %1: Nutze den Ordner C:\\projekte\\fall%1 mit --modus %2 fuer Aufgabe %1.\n")
+                .arg(i)
+                .arg(i % 7);
+  }
+  return text;
+}
+
+struct Fixture {
+  explicit Fixture(int bytes) {
+    host.records().reserve(1);
+    tesmara::Record& r = host.add_file(QStringLiteral("AGENTS.md"), generated_file(bytes));
+    host.window()->resize(1180, 760);
+    host.window()->show();
+    host.select_visible_tab(host.side.page());
+    host.load_record(r);
+    QCoreApplication::processEvents();
+  }
+  ViewTestHost host;
+};
+
+void BM_RenderContrast(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.host.side.render_contrast();
+    QCoreApplication::processEvents();
+  }
+  state.counters["rows"] = static_cast<double>(f.host.side.contrast_row_targets().size());
+}
+BENCHMARK(BM_RenderContrast)->Arg(50'000)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The alignment alone, for comparison with the renders.
+void BM_AlignmentOnly(benchmark::State& state) {
+  tesmara::Record r;
+  r.title = QStringLiteral("AGENTS.md");
+  r.project = QStringLiteral("Tesmara");
+  r.text = generated_file(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(tesmara::semantic_contrast_rows(r));
+}
+BENCHMARK(BM_AlignmentOnly)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  QLineEdit* search = f.host.side.search_entry();
+  int i = 0;
+  for (auto _ : state) {
+    search->setText(i++ % 2 ? QStringLiteral("regel 1") : QStringLiteral("regel 12"));
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_JumpContrastMatch(benchmark::State& state) {
+  Fixture f(250'000);
+  for (auto _ : state) {
+    f.host.side.jump_contrast_match(-1);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_JumpContrastMatch)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
