@@ -142,7 +142,9 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
 
 InstructionGui::~InstructionGui() {
   if (ctrl_e_filter_ && qApp) qApp->removeEventFilter(this);
-  // The widgets go first, while every handler they might still reach is intact.
+  // No widget may call back into this object while the window is torn down.
+  if (window_)
+    for (QObject* o : window_->findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
   content_ = nullptr;
   window_.reset();
 }
