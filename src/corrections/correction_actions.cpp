@@ -64,6 +64,7 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
     record["operations"] = ordered_json::array();
     record["created_files"] = ordered_json::array();
 
+    refuse_links_below(state.root, state.correction_dir);
     make_folders(state.correction_dir);
     if (append) {
       for (const QString& target : issue.target_paths) {

@@ -71,6 +71,19 @@ QString store_string(const ordered_json& obj, const char* key) {
 
 }  // namespace
 
+void refuse_links_below(const QString& base, const QString& path) {
+  const QString b = path_lexically_normal(base);
+  const auto rel = path_relative_parts(path_lexically_normal(path), b);
+  if (!rel) return;
+  QString current = b;
+  for (const QString& part : *rel) {
+    current = path_join(current, part);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(to_fs(current), ec)))
+      throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), current);
+  }
+}
+
 // ---- retention --------------------------------------------------------------------------
 
 std::optional<int> retention_from_json(const ordered_json& value) {
@@ -107,6 +120,7 @@ int load_retention_days(const RootState& state) {
 void write_retention_days(const RootState& state, int days) {
   ordered_json obj = ordered_json::object();
   obj["retention_days"] = clamp_days(days);
+  refuse_links_below(state.root, state.correction_config);
   write_json_file(state.correction_config, obj, true);
 }
 
@@ -120,6 +134,7 @@ std::optional<int> save_retention_days(AppHost& host, const QString& spin_text,
   }
   const RootState& state = host.root_state();
   try {
+    refuse_links_below(state.root, state.correction_config);
     make_folders(state.correction_dir);
     write_retention_days(state, *days);
   } catch (const FileError& e) {
@@ -160,6 +175,7 @@ void keep_unreadable_history(const RootState& state) {
 }  // namespace
 
 void save_history(const RootState& state, const std::vector<ordered_json>& history) {
+  refuse_links_below(state.root, state.correction_history);
   make_folders(state.correction_dir);
   keep_unreadable_history(state);
   ordered_json array = ordered_json::array();
@@ -256,6 +272,7 @@ QString correction_backup_path(const RootState& state, const QString& id, const 
 
 QString make_correction_backup(const RootState& state, const QString& id, const QString& path) {
   const QString backup = correction_backup_path(state, id, path);
+  refuse_links_below(state.root, backup);
   make_folders(path_parent(backup));
   copy_file_with_metadata(path, backup);
   return backup;
@@ -276,15 +293,29 @@ bool append_section_if_missing(const QString& path, const QString& heading, cons
   return true;
 }
 
-QString note_folder_for_issue(const RootState& state, const Issue& issue) {
-  QString folder = state.correction_notes;
+namespace {
+
+// The note folder of an issue and the folder below which no link may lead it elsewhere: the
+// instruction folder for the notes folder, the project folder (which may itself be a link) for
+// a project's own store.
+std::pair<QString, QString> note_place(const RootState& state, const Issue& issue) {
   if (issue.kind == QStringLiteral("project") && !issue.target_paths.isEmpty()) {
     const auto rel = relative_to_root(issue.target_paths.first(), state.root);
     // A project file lies in a project folder: at least the folder and the file name.
-    if (rel && rel->size() >= 2)
-      folder = path_join(state.root, QStringList{rel->first(), QStringLiteral("versionierung"),
-                                                 QStringLiteral("tesmara-korrekturen")});
+    if (rel && rel->size() >= 2) {
+      const QString project = path_join(state.root, rel->first());
+      return {path_join(project, QStringList{QStringLiteral("versionierung"), QStringLiteral("tesmara-korrekturen")}),
+              project};
+    }
   }
+  return {state.correction_notes, state.root};
+}
+
+}  // namespace
+
+QString note_folder_for_issue(const RootState& state, const Issue& issue) {
+  const auto [folder, base] = note_place(state, issue);
+  refuse_links_below(base, folder);
   make_folders(folder);
   return folder;
 }
@@ -320,6 +351,7 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
   // A note never replaces an earlier one written in the same second.
   for (int n = 2; entry_exists(path); ++n)
     path = path_join(folder, base + u'-' + QString::number(n) + QStringLiteral(".md"));
+  refuse_links_below(note_place(state, issue).second, path);
   write_text(path, review_note_text(correction_id, issue));
   return path;
 }

@@ -91,6 +91,10 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
 
 // ---- helpers shared by the writers ------------------------------------------------------
 
+// Throws FileError (the system's "too many levels of symbolic links") when a component of
+// `path` below `base` is a symbolic link: a link planted in the store would otherwise turn a
+// store write into a write somewhere else. Paths not below `base` are not checked here.
+void refuse_links_below(const QString& base, const QString& path);
 // Creates a folder with all missing parents. Throws FileError.
 void make_folders(const QString& path);
 // Copies `from` onto `to` (atomically) with content, permission bits and time stamps.

@@ -27,10 +27,12 @@ std::optional<QString> stage_perfect_record(AppHost& host, const std::function<v
   QString note;
   try {
     id = new_correction_id(state, host.clock(), record.title);
+    refuse_links_below(state.root, state.correction_dir);
     make_folders(state.correction_dir);
     const QString backup = make_correction_backup(state, id, record.path);
     make_folders(state.correction_notes);
     note = path_join(state.correction_notes, id + QStringLiteral("-perfekte-fassung.md"));
+    refuse_links_below(state.root, note);
     write_text(note, perfect_stage_note_text(record, perfect_instruction_text(record)));
 
     ordered_json op = ordered_json::object();

@@ -76,6 +76,7 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
     record["operations"] = ordered_json::array();
     record["created_files"] = ordered_json::array();
 
+    refuse_links_below(state.root, state.correction_dir);
     make_folders(state.correction_dir);
     for (const QString& target : targets) {
       const QString backup = make_correction_backup(state, id, target);

@@ -344,3 +344,44 @@ TEST(CorrectionActions, LinkedStoreIsNotFollowed) {
   CorrectionFixture plain;
   EXPECT_TRUE(store_backups_are_real(plain.state));
 }
+
+// A link planted where a store file or folder goes: every writer refuses it and the file the
+// link points to stays as it was.
+TEST(CorrectionActions, WritersRefusePlantedLinks) {
+  struct Case {
+    const char* name;
+    QString link_rel;  // below the instruction folder
+    bool folder;       // the link points to a folder
+  };
+  const std::vector<Case> cases = {
+      {"history", "versionierung/tesmara-korrekturen/korrekturen.json", false},
+      {"config", "versionierung/tesmara-korrekturen/config.json", false},
+      {"store folder", "versionierung", true},
+      {"backups", "versionierung/tesmara-korrekturen/backups", true},
+      {"project store", "Demo/versionierung", true},
+  };
+  for (const auto& c : cases) {
+    Corpus f;
+    QTemporaryDir outside_dir;
+    const QString victim = path_join(path_text(outside_dir.path()), "victim");
+    if (c.folder) {
+      QDir().mkpath(victim);
+    } else {
+      put_file(victim, "victim");
+    }
+    QDir().mkpath(path_parent(f.path(c.link_rel)));
+    ASSERT_TRUE(QFile::link(victim, f.path(c.link_rel))) << c.name;
+
+    f.apply(C1);
+    f.apply(P1);
+    save_retention_days(f.host, QStringLiteral("3"));
+    for (const auto& call : f.dialogs.of_kind("error"))
+      EXPECT_TRUE(call.text.contains(QStringLiteral("symbolic links"))) << c.name << ": " << call.text.toStdString();
+    EXPECT_FALSE(f.dialogs.of_kind("error").empty()) << c.name;
+    if (c.folder) {
+      EXPECT_TRUE(QDir(victim).isEmpty()) << c.name;
+    } else {
+      EXPECT_EQ(file_bytes(victim), QByteArray("victim")) << c.name;
+    }
+  }
+}
