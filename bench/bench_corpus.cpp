@@ -43,7 +43,7 @@ void BM_DiscoverProjectPaths(benchmark::State& st) {
   st.counters["files"] = static_cast<double>(n);
   if (n != w.stats.instruction_files) st.SkipWithError("discovery listed an unexpected number of files");
 }
-BENCHMARK(BM_DiscoverProjectPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscoverProjectPaths)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_DiscoverAndLoad(benchmark::State& st) {
   Workspace& w = workspace();
@@ -57,7 +57,7 @@ void BM_DiscoverAndLoad(benchmark::State& st) {
   }
   st.counters["records"] = static_cast<double>(records);
 }
-BENCHMARK(BM_DiscoverAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscoverAndLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same work without the file system: compare lines of every project text, read once.
 void BM_CompareLinesInMemory(benchmark::State& st) {

@@ -156,3 +156,18 @@ TEST(Loader, DemoFolder) {
   }
   EXPECT_TRUE(p1 && p2 && p3);
 }
+
+TEST(Loader, CentralFilesHaveNoSizeLimit) {
+  TreeFixture t;
+  QByteArray big = "- Eine zentrale Regel am Anfang der Datei.\n";
+  big += QByteArray(MAX_BYTES, 'x');
+  t.put("FUERALLE.MD", big);
+  t.put("p/gross-anweisung.md", big);
+  std::vector<Record> records;
+  CentralIndex index;
+  _build_data(t.state(), records, index);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].title, QStringLiteral("FUERALLE.MD"));
+  EXPECT_EQ(records[0].text.size(), big.size());
+  EXPECT_TRUE(index.contains(QStringLiteral("eine zentrale regel am anfang der datei.")));
+}
