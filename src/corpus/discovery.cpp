@@ -11,6 +11,13 @@
 #include "corpus/catalogue.h"
 #include "corpus/fs_names.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tesmara {
@@ -22,6 +29,19 @@ struct Found {
   fs::path path;
   QString text;
 };
+
+// A link to a folder. On Windows junctions and other reparse points count too, which the
+// standard library does not report as symbolic links.
+bool is_link(const fs::directory_entry& e) {
+  std::error_code ec;
+  if (e.is_symlink(ec)) return true;
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(e.path().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  return false;
+#endif
+}
 
 bool is_skipped_dir(const QString& name) {
   return name.startsWith(u'.') || SKIP_DIRS.contains(lower(name));
@@ -47,8 +67,9 @@ void walk(const fs::path& dir, const QString& dir_text, int depth, std::vector<F
     const fs::directory_entry& e = *it;
     std::error_code tec;
     if (e.is_directory(tec)) {
-      // Links to folders are neither entered nor collected.
-      if (e.is_symlink(tec) || depth + 1 >= SEARCH_DEPTH_LIMIT) continue;
+      // Links to folders are neither entered nor collected. The depth limit bounds the walk
+      // as well, so even a loop the link test misses cannot make it run away.
+      if (depth + 1 >= SEARCH_DEPTH_LIMIT || is_link(e)) continue;
       const QString name = from_fs_name(e.path().filename());
       if (is_skipped_dir(name)) continue;
       subdirs.emplace_back(e.path(), dir_text + path_separator() + name);
