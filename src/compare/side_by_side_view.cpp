@@ -1,5 +1,6 @@
 #include "compare/side_by_side_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -520,7 +521,8 @@ void SideBySideView::render_contrast() {
   // Showing the body queues one repaint per cell, and the window checks each queued cell against
   // all its siblings. One repaint of the whole window does the same work in a single pass.
   QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
-  canvas_->window()->update();
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) window->update();
   canvas_->verticalScrollBar()->setValue(0);
 }
 
