@@ -2,7 +2,9 @@
 //   gen_corpus <folder> [projects]
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "gen_corpus.h"
 
