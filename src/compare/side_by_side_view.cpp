@@ -351,8 +351,10 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
     host_.view_state().contrast_search = text;
     render_contrast();
   });
-  QObject::connect(filter, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-    host_.view_state().contrast_filter = text;
+  // Every pick renders, also a pick of the value already shown.
+  QObject::connect(filter, &QComboBox::activated, this, [this](int index) {
+    if (!filter_) return;
+    host_.view_state().contrast_filter = filter_->itemText(index);
     render_contrast();
   });
   QObject::connect(review, &QComboBox::activated, this, [this](int index) {

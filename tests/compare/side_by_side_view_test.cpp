@@ -38,6 +38,14 @@ ContrastRow make_row(QString left, QString right, QString status, QString kind =
 
 QString bg_of(const QLabel* label) { return label->palette().color(QPalette::Window).name(); }
 
+// Picks a value in a drop-down as the user does.
+void pick(QComboBox* box, const QString& text) {
+  const int index = box->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
 TEST(SideBySideLogic, CellText) {
   struct Case {
     ContrastRow row;
@@ -192,7 +200,7 @@ TEST(SideBySideView, WithoutRecordShowsThePlaceholderRow) {
   EXPECT_EQ(v.metrics_label()->palette().color(QPalette::WindowText).name(), "#1b5e20");
   EXPECT_EQ(v.count_label()->text(), "1/1 Eintraege");
 
-  v.filter_box()->setCurrentText(QStringLiteral("code"));
+  pick(v.filter_box(), QStringLiteral("code"));
   EXPECT_EQ(host.view_state().contrast_filter, "code");
   EXPECT_EQ(v.count_text(), "0/1 Eintraege");
   EXPECT_EQ(v.cells()[0]->text(), "Keine passenden Eintraege gefunden.");
@@ -283,7 +291,7 @@ TEST(SideBySideView, ClickOnACodeRowJumpsIntoTheEditor) {
   host.load_record(r);
   SideBySideView& v = host.side;
 
-  v.filter_box()->setCurrentText(QStringLiteral("code"));
+  pick(v.filter_box(), QStringLiteral("code"));
   ASSERT_EQ(v.contrast_row_targets().size(), 1u);
   QLabel* cell = v.contrast_row_targets()[0];
   EXPECT_TRUE(cell->text().startsWith(QStringLiteral("Zeile 6-8\n```bash")));
