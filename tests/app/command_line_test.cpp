@@ -99,6 +99,12 @@ TEST(CommandLine, RootForThisRunOnly) {
   EXPECT_TRUE(s.root_from_cli);
   EXPECT_FALSE(QFileInfo::exists(f.settings_path()));  // not saved
 
+  // A leading tilde means the home folder, for the test as for the folder in use.
+  const QString in_home = f.mkdir("home/Anweisungen");
+  RootState tilde;
+  EXPECT_EQ(run({"--root", "~/Anweisungen"}, tilde, f).code, 0);
+  EXPECT_EQ(tilde.root, in_home);
+
   RootState plain;
   const CliRun g = run({}, plain, f);
   EXPECT_TRUE(g.gui);
