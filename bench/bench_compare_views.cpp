@@ -5,7 +5,15 @@
 #include <QApplication>
 #include <QLineEdit>
 
+// GCC 12 takes the optional answers of the scripted dialogs for uninitialised here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "compare/view_test_host.h"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 

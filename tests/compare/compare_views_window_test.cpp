@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "common/path_text.h"
 #include "compare/side_by_side_view.h"
+#include "shell/flow_frame.h"
 #include "qstring_print.h"
 #include "shell/gui_fixture.h"
 
@@ -52,6 +55,19 @@ TEST(CompareViewsInWindow, KeysReachTheTabsAndReviewSurvivesTheSwitch) {
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].title, "Perfekte Fassung exportieren");
   EXPECT_EQ(saves[0].text, "agents-md.perfect.md");
+
+  // The toolbar's audit buttons export through the side-by-side view.
+  const QString report = path_join(f.base, QStringLiteral("bericht.csv"));
+  f.dialogs.save_answers.push_back(report);
+  QPushButton* csv = nullptr;
+  for (QPushButton* b : gui.toolbar()->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("CSV")) csv = b;
+  ASSERT_NE(csv, nullptr);
+  csv->click();
+  EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Prüfbericht exportieren"));
+  EXPECT_EQ(f.dialogs.calls.back().text, "tesmara-pruefbericht.csv");
+  EXPECT_TRUE(f.bytes(report).startsWith("source;project;title;path;review;ampel;"));
+  EXPECT_EQ(gui.status(), QStringLiteral("Prüfbericht exportiert: ") + report);
 
   // Picking "geprüft" stores "reviewed"; the English window shows "reviewed".
   QComboBox* box = review_box(gui);
