@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -64,16 +63,6 @@ class ContrastCell final : public QLabel {
   }
 
  protected:
-  // The cell paints its own background instead of being an opaque widget: the window
-  // compares every opaque widget it repaints with all its siblings, which with thousands of
-  // cells costs more than the painting.
-  void paintEvent(QPaintEvent* event) override {
-    {
-      QPainter painter(this);
-      painter.fillRect(rect(), palette().window());
-    }
-    QLabel::paintEvent(event);
-  }
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_width_ = -1;
     QLabel::changeEvent(event);
@@ -106,7 +95,7 @@ QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palett
   // margin (all sides) plus its indent (the left side, where the text is aligned).
   label->setMargin(pady);
   label->setIndent(std::max(0, padx - pady));
-  label->setAutoFillBackground(!grid_cell);
+  label->setAutoFillBackground(true);
   label->setPalette(palette);
   return label;
 }
