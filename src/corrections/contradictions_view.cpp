@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextCharFormat>
@@ -45,6 +46,24 @@ void fill(QWidget* w, const QString& colour) {
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }
+
+// The retention spin box keeps any whole number the user types, also one outside 1 to 365:
+// "Speicherzeit setzen" clamps it (0 becomes 1, 400 becomes 365) instead of the box refusing
+// the keys. Leaving the box moves such a number to the nearest allowed value.
+class RetentionSpinBox final : public QSpinBox {
+ public:
+  explicit RetentionSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  }
+
+ protected:
+  QValidator::State validate(QString& text, int& pos) const override {
+    const QValidator::State base = QSpinBox::validate(text, pos);
+    if (base != QValidator::Invalid) return base;
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d{0,9}\\s*$"));
+    return whole.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+  }
+};
 
 }  // namespace
 
@@ -141,7 +160,7 @@ QWidget* ContradictionsView::build_controls(QWidget* parent) {
   row->addWidget(new QLabel(host_.tr(QStringLiteral("Speicherzeit (Tage):"), QStringLiteral("Retention (days):")),
                             controls));
   row->addSpacing(4);
-  auto* spin = new QSpinBox(controls);
+  auto* spin = new RetentionSpinBox(controls);
   spin->setRange(CORRECTION_MIN_RETENTION_DAYS, CORRECTION_MAX_RETENTION_DAYS);
   spin->setSingleStep(1);
   spin->setValue(load_retention_days(host_.root_state()));

@@ -217,10 +217,12 @@ void ProposalsView::build(QWidget* parent) {
   detail->setMinimumWidth(360);
   split->addWidget(list);
   split->addWidget(detail);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 2);
+  // The list keeps its 360 pixels while the tab is narrower or wider than both panes; the
+  // detail pane takes the difference (down to its minimum). The paned window fills the whole
+  // tab, so no blank space shows to the right of the detail pane.
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
   split->setSizes({360, 720});
-  // The paned window fills the whole tab: extra width goes to its panes, not to blank space.
   grid->addWidget(split, 0, 0);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(0, 1);

@@ -193,6 +193,31 @@ TEST_F(ContradictionsViewTest, RetentionSpinBoxSavesTheSettingOrReportsTheError)
             QByteArray("{\n  \"retention_days\": 12\n}"));
 }
 
+TEST_F(ContradictionsViewTest, TypedRetentionOutsideTheRangeIsClamped) {
+  host.start();
+  host.select_visible_tab(view().page());
+  auto* entry = view().retention_box()->findChild<QLineEdit*>();
+  struct Case {
+    const char* keys;
+    int saved;
+  };
+  for (const Case& c : std::vector<Case>{{"400", 365}, {"0", 1}, {"12", 12}}) {
+    SCOPED_TRACE(c.keys);
+    entry->selectAll();
+    QTest::keyClicks(entry, QString::fromLatin1(c.keys));
+    EXPECT_EQ(entry->text(), QString::fromLatin1(c.keys));  // the box takes the keys
+    button(0)->click();
+    EXPECT_EQ(host.read(QStringLiteral("versionierung/tesmara-korrekturen/config.json")),
+              QByteArray("{\n  \"retention_days\": ") + QByteArray::number(c.saved) + "\n}");
+    EXPECT_EQ(view().retention_box()->value(), c.saved);
+  }
+  // Letters never reach the box.
+  entry->selectAll();
+  QTest::keyClicks(entry, QStringLiteral("ab"));
+  EXPECT_EQ(entry->text(), QStringLiteral("12"));
+  EXPECT_TRUE(host.dialogs_.of_kind(QStringLiteral("error")).empty());
+}
+
 TEST_F(ContradictionsViewTest, RetentionWriteFailureShowsTheSystemMessage) {
   host.put(QStringLiteral("versionierung"), "a file where the store folder must be created");
   host.start();
