@@ -28,7 +28,8 @@ namespace tesmara {
 
 namespace {
 
-const QString LEFT_LINE_PROPERTY = QStringLiteral("tesmara_left_line");
+// The line span a clickable left cell jumps to.
+constexpr const char* LEFT_LINE_PROPERTY = "tesmara_left_line";
 // Marks the editor highlight this view owns among the editor's extra selections.
 constexpr int LINE_JUMP_PROPERTY = QTextFormat::UserProperty + 0x3a4;
 // What a cell adds to its wrap width: 6 + 4 pixels of padding and a 2-pixel groove on each side.
@@ -488,7 +489,7 @@ void SideBySideView::render_contrast() {
         targets_.emplace_back(cell);
         if (!row.left_line.isEmpty()) {
           cell->setCursor(Qt::PointingHandCursor);
-          cell->setProperty(LEFT_LINE_PROPERTY.toLatin1().constData(), row.left_line);
+          cell->setProperty(LEFT_LINE_PROPERTY, row.left_line);
           cell->installEventFilter(this);
         }
       }
@@ -599,7 +600,7 @@ bool SideBySideView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton) {
-      const QVariant span = watched->property(LEFT_LINE_PROPERTY.toLatin1().constData());
+      const QVariant span = watched->property(LEFT_LINE_PROPERTY);
       if (span.isValid()) {
         jump_to_editor_line(span.toString());
         return true;
