@@ -60,13 +60,6 @@ qsizetype count_code_points(QStringView s) {
   return count;
 }
 
-inline bool is_ascii(QStringView s) {
-  for (const QChar c : s)
-    if (c.unicode() >= 0x80) return false;
-  return true;
-}
-
-
 // White space stripped at both ends, without copying.
 QStringView strip_view(QStringView s) {
   qsizetype a = 0;
@@ -96,13 +89,21 @@ QStringView strip_view(QStringView s) {
   return s.mid(a, b - a);
 }
 
-// Steps 3 to 7 on a stripped, lower-cased text: the leading marker run goes; backtick spans
-// give their inner characters; white-space runs become one blank; characters outside the
-// kept set go; blanks at the ends go. A backtick that opens or closes a span disappears
-// without breaking a white-space run, any other backtick is removed like other characters.
-// With `lower_ascii` the text is ASCII and still to be lower-cased, which happens on the fly.
-template <bool lower_ascii>
-QString normalize_lowered(QStringView low) {
+// Full lower-casing of one code point, as far as normalisation can see it: every character
+// lower-cases to one character except U+0130, whose lower case "i" + U+0307 keeps only the
+// "i" once combining marks are dropped.
+inline char32_t lower_code_point(char32_t c) {
+  if (c < 0x80) return ascii_lower(static_cast<char16_t>(c));
+  if (c == 0x130) return U'i';
+  return QChar::toLower(c);
+}
+
+// Steps 2 to 7 on a stripped text: lower-casing on the fly; the leading marker run goes;
+// backtick spans give their inner characters; white-space runs become one blank; characters
+// outside the kept set go; blanks at the ends go. A backtick that opens or closes a span
+// disappears without breaking a white-space run, any other backtick is removed like other
+// characters. Lower-casing changes none of the marker, blank or backtick characters.
+QString normalize_stripped(QStringView low) {
   const qsizetype n = low.size();
   qsizetype i = 0;
   while (i < n) {
@@ -110,21 +111,17 @@ QString normalize_lowered(QStringView low) {
     if (!is_marker_char(code_point_at(low, i, step))) break;
     i += step;
   }
-  // Every code point gives at most as many units as it takes, so the buffer never grows.
+  // Output never needs more units than the input has, except for the rare character whose
+  // lower case lies outside the BMP; that case grows the buffer below.
   QString out;
-  out.resize(n - i);
+  out.resize(n - i + 1);
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
   qsizetype len = 0;
   bool in_space = false;
   qsizetype span_close = -1;
   while (i < n) {
     qsizetype step = 1;
-    char32_t c;
-    if constexpr (lower_ascii) {
-      c = ascii_lower(low.at(i).unicode());
-    } else {
-      c = code_point_at(low, i, step);
-    }
+    const char32_t c = lower_code_point(code_point_at(low, i, step));
     const qsizetype at = i;
     i += step;
     if (c == U'`') {
@@ -145,6 +142,10 @@ QString normalize_lowered(QStringView low) {
     in_space = false;
     if (!is_kept_char(c)) continue;
     if (QChar::requiresSurrogates(c)) {
+      if (len + 2 > out.size()) {
+        out.resize(out.size() * 2 + 2);
+        d = reinterpret_cast<char16_t*>(out.data());
+      }
       d[len++] = QChar::highSurrogate(c);
       d[len++] = QChar::lowSurrogate(c);
     } else {
@@ -163,11 +164,9 @@ QString normalize_lowered(QStringView low) {
 QString normalize_view(QStringView line) {
   if (line.contains(u'&')) {
     const QString decoded = decode_html_references(line.toString());
-    return normalize_lowered<false>(lower(strip_view(decoded).toString()));
+    return normalize_stripped(strip_view(decoded));
   }
-  const QStringView stripped = strip_view(line);
-  if (!is_ascii(stripped)) return normalize_lowered<false>(lower(stripped.toString()));
-  return normalize_lowered<true>(stripped);
+  return normalize_stripped(strip_view(line));
 }
 
 // True when the line, lower-cased, begins with the ASCII text `prefix`. Only ASCII capitals

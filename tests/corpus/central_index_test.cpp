@@ -32,6 +32,15 @@ TEST(NormalizeLine, Table) {
   }
 }
 
+TEST(NormalizeLine, LowerCasingMatchesFullLowerCaseOfTheText) {
+  // Normalising a text and normalising its full lower case must agree for every character.
+  for (char32_t c = 1; c < 0x20000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const QString text = QStringLiteral("Wort ") + QString::fromUcs4(&c, 1) + QStringLiteral("X Ende");
+    ASSERT_EQ(normalize_line(text), normalize_line(text.toLower())) << std::hex << uint32_t(c);
+  }
+}
+
 namespace {
 
 QStringList numbered(const QString& text) {
