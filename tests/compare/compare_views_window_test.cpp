@@ -41,6 +41,20 @@ TEST(CompareViewsInWindow, KeysReachTheTabsAndReviewSurvivesTheSwitch) {
   ASSERT_NE(perfect_text, nullptr);
   EXPECT_TRUE(perfect_text->toPlainText().startsWith("PERFEKTE CODEX-FASSUNG FUER " + title));
 
+  // Unsaved edits stay out of the perfect version until they are saved.
+  f.type(QStringLiteral("- Neue Regel aus dem Editor.\n"));
+  EXPECT_FALSE(perfect_text->toPlainText().contains(QStringLiteral("Neue Regel aus dem Editor.")));
+  gui.save_current();
+  EXPECT_TRUE(perfect_text->toPlainText().contains(QStringLiteral("- Neue Regel aus dem Editor.")));
+  // The side-by-side rows follow the save too.
+  auto* search = page(gui, 8)->findChild<QLineEdit*>();
+  search->setText(QStringLiteral("NEUE REGEL aus dem editor"));
+  bool one_hit = false;
+  for (QLabel* l : page(gui, 8)->findChildren<QLabel*>())
+    if (l->text().startsWith(QStringLiteral("1/")) && l->text().endsWith(QStringLiteral(" Treffer"))) one_hit = true;
+  EXPECT_TRUE(one_hit);
+  search->clear();
+
   // F3 and Shift+F3 act from the editor, without leaving its tab.
   gui.editor()->setFocus();
   QTest::keyClick(gui.editor(), Qt::Key_F3);
