@@ -77,6 +77,17 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A window resize: every cell gets the new wrap width and the grid is laid out again.
+void BM_ResizeWindow(benchmark::State& state) {
+  Fixture f(250'000);
+  int i = 0;
+  for (auto _ : state) {
+    f.host.window()->resize(i++ % 2 ? 1180 : 1000, 760);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ResizeWindow)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 void BM_JumpContrastMatch(benchmark::State& state) {
   Fixture f(250'000);
   for (auto _ : state) {
