@@ -291,6 +291,36 @@ TEST(ContradictionsViewEmpty, NoIssuesShowsTheMessageAndAsksForASelection) {
   EXPECT_EQ(view.details()->toPlainText(), QStringLiteral("Kein Widerspruch ausgewaehlt."));
 }
 
+TEST(ContradictionsViewRepeatedIds, EveryIssueKeepsARowAndTheFirstOneIsCarriedOut) {
+  ViewsTestHost host;
+  host.put(QStringLiteral("APP-BAUEN.md"), "Runtime unter %LOCALAPPDATA%.\n");
+  // A long project label fills the 80 slug characters before the paths differ.
+  host.put(QStringLiteral("Sehr-Langer-Projektordner-Name/AGENTS.md"), "Daten nach %APPDATA%.\n");
+  host.put(QStringLiteral("Sehr-Langer-Projektordner-Name/docs/anweisung.md"), "Auch %APPDATA% hier.\n");
+  host.start();
+  ContradictionsView& view = *host.contradictions;
+  ASSERT_EQ(view.issue_index().size(), 2u);
+  ASSERT_EQ(view.issue_index()[0].id, view.issue_index()[1].id);
+  ASSERT_NE(view.issue_index()[0].side_a, view.issue_index()[1].side_a);
+  // Two rows, one above the other.
+  ASSERT_EQ(view.issue_row_frames().size(), 2u);
+  host.select_visible_tab(view.page());
+  EXPECT_LT(view.issue_row_frames()[0].second->geometry().bottom(), view.issue_row_frames()[1].second->geometry().top());
+  EXPECT_EQ(view.issue_cell_labels()[4]->text(), view.issue_index()[1].title);
+
+  // Clicking the second row selects the shared identifier; details and carrying out take the first issue.
+  QTest::mouseClick(view.issue_cell_labels()[4], Qt::LeftButton);
+  EXPECT_TRUE(view.details()->toPlainText().contains(QStringLiteral("Seite A: ") + view.issue_index()[0].side_a));
+  EXPECT_EQ(background(view.issue_row_frames()[1].second), QStringLiteral("#d9edf7"));
+  host.dialogs_.yes_no_answers = {true};
+  view.buttons()[2]->click();
+  host.settle();
+  const QString notes = host.path(QStringLiteral("Sehr-Langer-Projektordner-Name/versionierung/tesmara-korrekturen"));
+  const QStringList written = QDir(notes).entryList(QDir::Files);
+  ASSERT_EQ(written.size(), 1);
+  EXPECT_TRUE(file_bytes(QDir(notes).filePath(written[0])).contains(view.issue_index()[0].side_a.toUtf8()));
+}
+
 TEST(ContradictionsViewTexts, BothLanguages) {
   struct Case {
     const char* lang;
