@@ -571,10 +571,12 @@ void SideBySideView::jump_to_editor_line(const QString& span) {
 }
 
 void SideBySideView::_clear_contrast_search() {
-  if (search_)
-    search_->setText(QString());  // textChanged re-renders when the text was not empty yet
-  else
-    host_.view_state().contrast_search.clear();
+  if (search_ && !search_->text().isEmpty()) {
+    search_->setText(QString());  // textChanged stores the text and renders
+    return;
+  }
+  host_.view_state().contrast_search.clear();
+  render_contrast();
 }
 
 void SideBySideView::set_review_status() {
