@@ -65,6 +65,40 @@ class RetentionSpinBox final : public QSpinBox {
   }
 };
 
+// A cell of the issue table. The grid asks each cell for its size several times per layout,
+// and a wrapping label lays its whole text out for every such question; with hundreds of rows
+// that is most of a rendering. The cell gives a cheap size hint (its width comes from the
+// column weights anyway) and remembers its height per width.
+class IssueCell final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    return {1, fontMetrics().lineSpacing() + m.top() + m.bottom()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  int heightForWidth(int width) const override {
+    if (width != hfw_width_) {
+      hfw_height_ = QLabel::heightForWidth(width);
+      hfw_width_ = width;
+    }
+    return hfw_height_;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_width_ = -1;
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  mutable int hfw_width_ = -1;
+  mutable int hfw_height_ = 0;
+};
+
+QString background_of(const QWidget* w) { return w->palette().color(QPalette::Window).name(); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -338,16 +372,16 @@ void ContradictionsView::render_contradictions() {
       const std::array<QString, 3> texts{issue_art_text(issue), issue.title, issue.recommendation};
       for (int c = 0; c < 3; ++c) {
         cells->setColumnStretch(c, weights[static_cast<size_t>(c)]);
-        auto* label = new QLabel(frame);
+        auto* label = new IssueCell(frame);
         label->setTextFormat(Qt::PlainText);
-        label->setText(texts[static_cast<size_t>(c)]);
         label->setWordWrap(true);
+        label->setText(texts[static_cast<size_t>(c)]);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setContentsMargins(6, 4, 6, 4);
         QSizePolicy policy = label->sizePolicy();
         policy.setHorizontalPolicy(QSizePolicy::Ignored);
         label->setSizePolicy(policy);
-        fill(label, WHITE);
+        // The label paints no background of its own: it shows its row's colour.
         label->setProperty(ISSUE_ID_PROPERTY, issue.id);
         label->installEventFilter(this);
         cells->addWidget(label, 0, c);
@@ -384,11 +418,11 @@ void ContradictionsView::apply_wrap_widths(int canvas_width) {
 
 void ContradictionsView::select_issue_row(const QString& id) {
   host_.view_state().selected_issue_id = id;
+  // The labels show their row's background, so only the rows whose colour changes are touched.
   for (const auto& [row_id, frame] : row_frames_) {
     if (!frame) continue;
     const QString colour = row_id == id ? SELECTED : WHITE;
-    fill(frame, colour);
-    for (QLabel* label : frame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) fill(label, colour);
+    if (background_of(frame) != colour) fill(frame, colour);
   }
   render_issue_details(id);
 }
@@ -477,6 +511,8 @@ bool ContradictionsView::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
   const QVariant id = watched->property(ISSUE_ID_PROPERTY);
   if (id.isValid()) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -506,6 +506,8 @@ bool ProposalsView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) _resize_proposal_table(canvas_->viewport()->width());
     return false;
   }
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   const QVariant column = watched->property(COLUMN_PROPERTY);
   if (column.isValid()) {
     const int c = column.toInt();
