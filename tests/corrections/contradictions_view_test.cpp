@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "corrections/views_test_host.h"
+#include "shell/tooltip.h"
 
 namespace tesmara::test {
 namespace {
@@ -328,18 +329,26 @@ TEST(ContradictionsViewTexts, BothLanguages) {
     const char* retention;
     const char* history;
     std::vector<QString> tabs;
+    const char* spin_tip;
+    const char* accept_tip;
   };
   const std::vector<Case> cases{
       {"de",
        {s("Speicherzeit setzen"), s("Aktualisieren"), s("Empfehlung ausführen"), s("Letzte Korrektur rückgängig")},
        "Speicherzeit (Tage):",
        "Gespeicherte Korrekturen für Rückgängig",
-       {s("Widersprüche"), s("Rückfragen"), s("Erinnerungs-Vorschläge"), s("Vorschlags-Anweisung")}},
+       {s("Widersprüche"), s("Rückfragen"), s("Erinnerungs-Vorschläge"), s("Vorschlags-Anweisung")},
+       "Legt fest, wie viele Tage gespeicherte Korrekturvorschläge und Sicherungen für Rückgängig erhalten bleiben.",
+       "Übernimmt den ausgewählten Erinnerungsvorschlag nach Rückfrage in die empfohlene Ziel-Datei. Vor jeder "
+       "Änderung wird ein Backup gespeichert, das nach 7 Tagen automatisch entfernt werden kann."},
       {"en",
        {s("Set retention"), s("Refresh"), s("Run recommendation"), s("Undo last correction")},
        "Retention (days):",
        "Stored corrections for undo",
-       {s("Contradictions"), s("Questions"), s("Memory proposals"), s("Proposal instruction")}},
+       {s("Contradictions"), s("Questions"), s("Memory proposals"), s("Proposal instruction")},
+       "Defines how many days stored correction suggestions and undo backups are retained.",
+       "After confirmation, adds the selected memory proposal to the suggested target file. A backup is stored "
+       "before each change and can be removed automatically after 7 days."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
@@ -357,6 +366,16 @@ TEST(ContradictionsViewTexts, BothLanguages) {
     const QString lang = QString::fromLatin1(c.lang);
     EXPECT_EQ(view.history_table()->headerItem()->text(0), lang == QStringLiteral("de") ? s("Zeit") : s("Time"));
     EXPECT_EQ(view.history_table()->headerItem()->text(2), lang == QStringLiteral("de") ? s("Korrektur") : s("Correction"));
+    const auto tip_text = [](QWidget* w) {
+      Tooltip* t = w->findChild<Tooltip*>(QString(), Qt::FindDirectChildrenOnly);
+      if (!t) return QString();
+      t->show();
+      const QString text = t->tip_window() ? t->tip_window()->text() : QString();
+      t->hide();
+      return text;
+    };
+    EXPECT_EQ(tip_text(view.retention_box()), s(c.spin_tip));
+    EXPECT_EQ(tip_text(host.proposals->accept_button()), s(c.accept_tip));
   }
 }
 
