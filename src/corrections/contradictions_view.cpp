@@ -475,7 +475,15 @@ void ContradictionsView::render_history() {
 // ---------------------------------------------------------------------------------------------
 // Actions
 
+bool folder_chosen(GuiHost& host) {
+  if (host.root_state().root_selected) return true;
+  // The derived paths point into the start folder then, which the user has not chosen.
+  host.set_status(host.tr(QStringLiteral("Kein Anweisungsordner gewählt."), QStringLiteral("No instruction folder selected.")));
+  return false;
+}
+
 void ContradictionsView::save_retention_days() {
+  if (!folder_chosen(host_)) return;
   const std::optional<int> days = tesmara::save_retention_days(host_, retention_var(), [this] { render_history(); });
   if (days && retention_) retention_->setValue(*days);
 }
@@ -487,7 +495,9 @@ void ContradictionsView::apply_selected_issue() {
   tesmara::apply_selected_issue(host_, issues, host_.view_state().selected_issue_id);
 }
 
-void ContradictionsView::undo_last_correction() { tesmara::undo_last_correction(host_); }
+void ContradictionsView::undo_last_correction() {
+  if (folder_chosen(host_)) tesmara::undo_last_correction(host_);
+}
 
 bool ContradictionsView::link_at(const QPoint& viewport_pos) const {
   return details_ && link_range_.second > link_range_.first && details_->anchorAt(viewport_pos) == ACTION_LINK_HREF;

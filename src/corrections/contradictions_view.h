@@ -47,6 +47,11 @@ IssueDetails issue_details(const Issue& issue);
 // Wrap widths of the three issue columns for a canvas width.
 std::array<int, 3> issue_wrap_widths(int canvas_width);
 
+// True when an instruction folder is chosen; otherwise sets the status bar to "Kein
+// Anweisungsordner gewählt." / "No instruction folder selected." and returns false. The store
+// actions refuse to work on the start folder the user has not chosen.
+bool folder_chosen(GuiHost& host);
+
 // ---- The tabs ----
 
 class ContradictionsView : public QObject, public TabView {

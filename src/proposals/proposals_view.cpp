@@ -20,6 +20,7 @@
 #include "common/path_text.h"
 #include "common/text.h"
 #include "common/text_io.h"
+#include "corrections/contradictions_view.h"
 #include "proposals/proposal_acceptance.h"
 #include "proposals/proposal_catalogue.h"
 #include "shell/flow_frame.h"
@@ -497,6 +498,7 @@ void ProposalsView::show_proposal_detail(int index) {
 }
 
 void ProposalsView::apply_selected_proposal() {
+  if (!folder_chosen(host_)) return;
   // The reload at the end of an acceptance redraws the contradictions view with its history.
   tesmara::apply_selected_proposal(host_, host_.view_state().selected_proposal, [this] { render_proposals(); });
 }

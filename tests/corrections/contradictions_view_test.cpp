@@ -322,6 +322,29 @@ TEST(ContradictionsViewRepeatedIds, EveryIssueKeepsARowAndTheFirstOneIsCarriedOu
   EXPECT_TRUE(file_bytes(QDir(notes).filePath(written[0])).contains(view.issue_index()[0].side_a.toUtf8()));
 }
 
+TEST(ContradictionsViewNoFolder, StoreActionsLeaveTheStartFolderAlone) {
+  ViewsTestHost host;
+  host.put(QStringLiteral("AGENTS.md"), AGENTS);
+  const QByteArray history = R"([{"id": "alt", "created_at": "2020-01-01T00:00:00", "status": "applied",
+    "title": "Alt", "backup_dir": "", "operations": [], "created_files": []}])";
+  host.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"), history);
+  host.root_state().root_selected = false;
+  host.start();
+  ContradictionsView& view = *host.contradictions;
+  EXPECT_TRUE(view.issue_index().empty());
+  EXPECT_EQ(view.history_table()->topLevelItemCount(), 0);
+  for (QPushButton* b : {view.buttons()[0].data(), view.buttons()[3].data(), host.proposals->accept_button()}) {
+    host.set_status(QString());
+    b->click();
+    EXPECT_EQ(host.status(), QStringLiteral("Kein Anweisungsordner gewählt.")) << b->text().toStdString();
+  }
+  EXPECT_TRUE(host.dialogs_.calls.empty());
+  // No cleanup, no setting, no appended proposal in the folder that was not chosen.
+  EXPECT_EQ(host.read(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json")), history);
+  EXPECT_FALSE(QFileInfo::exists(host.root_state().correction_config));
+  EXPECT_EQ(host.read(QStringLiteral("AGENTS.md")), QByteArray(AGENTS));
+}
+
 TEST(ContradictionsViewTexts, BothLanguages) {
   struct Case {
     const char* lang;
