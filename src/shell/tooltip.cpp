@@ -76,14 +76,17 @@ void Tooltip::show() {
       "QLabel#tesmara_tooltip { background: #ffffe1; color: #000000; border: 1px solid #000000;"
       " padding: 6px 8px; }"));
   label->setText(text);
+  // Under a widget with a style sheet of its own (the tab buttons) the label's padding only
+  // takes effect once it is polished; measure after that, or the window cuts off lines.
+  label->ensurePolished();
   // Lines wrap at 420 pixels; a shorter text keeps its own width.
-  const QFontMetrics metrics(font);
+  const QFontMetrics metrics(label->font());
   const QRect bounds = metrics.boundingRect(QRect(0, 0, kWrapLength, 1 << 20),
                                             Qt::AlignLeft | Qt::TextWordWrap, text);
   const int width = bounds.width() + 2 * (kPadX + kBorder) + 1;
   label->setFixedWidth(width);
   const int hfw = label->heightForWidth(width);
-  label->resize(width, hfw > 0 ? hfw : bounds.height() + 2 * (kPadY + kBorder));
+  label->resize(width, std::max(hfw, bounds.height() + 2 * (kPadY + kBorder)));
   label->move(at);
   tip_window_ = label;
   label->show();

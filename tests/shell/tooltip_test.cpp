@@ -148,3 +148,27 @@ TEST(ButtonHelper, RowBranchAppendsWithOuterSpacing) {
   ASSERT_NE(bare.layout(), nullptr);
   EXPECT_EQ(bare.layout()->indexOf(b), 0);
 }
+
+TEST(Tooltip, WrappedTextIsWholeOnAStyledWidget) {
+  // Tab buttons carry a style sheet of their own; the tooltip window under them must still be
+  // tall enough for every wrapped line of its text.
+  QPushButton b("Hilfe");
+  b.setStyleSheet("QPushButton { background: #ece9d8; padding: 2px 8px; }");
+  b.show();
+  const QString text =
+      "Wechselt zum Bereich \"Hilfe\". Die Tab-Schaltflächen brechen automatisch in weitere Zeilen um und "
+      "bleiben vollständig sichtbar.";
+  Tooltip t(&b, [&] { return text; });
+  t.show();
+  ASSERT_NE(t.tip_window(), nullptr);
+  QLabel* label = t.tip_window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(label));
+  QCoreApplication::processEvents();
+  const int line = label->fontMetrics().height();
+  const QRect wrapped = label->fontMetrics().boundingRect(QRect(0, 0, 420, 1 << 20), Qt::TextWordWrap, text);
+  EXPECT_GE(wrapped.height(), 2 * line);
+  // The text fits inside the padding (6 above and below) and the 1-pixel border.
+  EXPECT_GE(label->height(), wrapped.height() + 2 * 7);
+  EXPECT_GE(label->contentsRect().height(), wrapped.height());
+  EXPECT_EQ(label->font().pointSize(), 8);
+}
