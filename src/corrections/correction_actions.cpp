@@ -15,6 +15,24 @@ QString member_string(const ordered_json& obj, const char* key) {
   return obj.is_object() ? json_string(obj, key) : QString();
 }
 
+// A review note in a project's own store: {root}/{project}/versionierung/tesmara-korrekturen/
+// {name}.md without a link below the project folder. The project folder itself may be a link
+// to a folder elsewhere (such a link is a project folder like any other, and its notes are
+// written there), so the resolved-path test alone would leave these notes behind.
+bool in_project_note_store(const RootState& state, const QString& file) {
+  const auto rel = path_relative_parts(path_text(file), path_text(state.root));
+  if (!rel || rel->size() != 4 || rel->contains(QStringLiteral(".."))) return false;
+  if (rel->at(1) != QStringLiteral("versionierung") || rel->at(2) != QStringLiteral("tesmara-korrekturen") ||
+      !rel->at(3).endsWith(QStringLiteral(".md")))
+    return false;
+  try {
+    refuse_links_below(path_join(state.root, rel->first()), path_parent(file));
+  } catch (const FileError&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QString describe_issue_target(const Issue& issue) {
@@ -142,7 +160,8 @@ bool undo_last_correction(AppHost& host) {
       for (const auto& item : *created) {
         if (!item.is_string()) continue;
         const QString file = json_to_path(from_std(item.get<std::string>()));
-        if (file.isEmpty() || !path_safely_below(file, state.root, true)) continue;
+        if (file.isEmpty() || !(path_safely_below(file, state.root, true) || in_project_note_store(state, file)))
+          continue;
         remove_created_file(path_lexically_normal(file));
       }
     }

@@ -176,6 +176,35 @@ TEST(CorrectionActions, ProjectRuleWritesNoteInProjectAndUndoDeletesIt) {
   EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
 }
 
+// A project folder that is a link to a folder elsewhere is a project like any other: its review
+// note goes into the linked folder's store, and undo deletes it there.
+TEST(CorrectionActions, LinkedProjectFolderNoteIsUndone) {
+  QTemporaryDir outside_dir;
+  const QString out = path_text(outside_dir.path());
+  put_file(path_join(out, "Linked/AGENTS.md"), "- Secrets liegen in %APPDATA%\\Linked.\n");
+  Corpus f;
+  ASSERT_TRUE(QFile::link(path_join(out, "Linked"), f.path("Linked")));
+  f.load();
+  ASSERT_TRUE(f.apply(QStringLiteral("Linked: %APPDATA% vs. %LOCALAPPDATA%")));
+  const QString note = from_std(f.history()[0]["created_files"][0].get<std::string>());
+  EXPECT_EQ(path_parent(note), f.path("Linked/versionierung/tesmara-korrekturen"));
+  ASSERT_TRUE(QFileInfo::exists(note));
+
+  ASSERT_TRUE(f.undo());
+  EXPECT_FALSE(QFileInfo::exists(note));
+  EXPECT_EQ(f.history()[0]["status"], "undone");
+
+  // Through the link, only notes in the project's store are deleted, not its other files.
+  ordered_json crafted = ordered_json::object();
+  crafted["id"] = "crafted";
+  crafted["created_at"] = "2026-06-05T14:00:00";
+  crafted["status"] = "applied";
+  crafted["created_files"] = ordered_json::array({to_std(f.path("Linked/AGENTS.md"))});
+  save_history(f.state, {crafted});
+  ASSERT_TRUE(f.undo());
+  EXPECT_TRUE(QFileInfo::exists(path_join(out, "Linked/AGENTS.md")));
+}
+
 TEST(CorrectionActions, UndoTakesNewestAppliedFirst) {
   Corpus f;
   ASSERT_TRUE(f.apply(C1));  // A
