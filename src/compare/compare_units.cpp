@@ -16,17 +16,6 @@ using namespace markdown_scan;
 
 namespace {
 
-CompareUnit code_unit(const QStringList& lines, int line, int line_end) {
-  CompareUnit u;
-  u.text = strip(lines.join(u'\n'));
-  u.key = CODE_FORMAT_KEY;
-  u.tokens = {QStringLiteral("code"), QStringLiteral("format")};
-  u.line = line;
-  u.line_end = line_end;
-  u.kind = QStringLiteral("code");
-  return u;
-}
-
 // The kept set of the semantic key, ASCII letters in either case.
 bool is_key_char(char16_t c) {
   if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return true;
@@ -39,8 +28,9 @@ bool is_key_char(char16_t c) {
   }
 }
 
-// Full lower-casing, with a shortcut for the common all-ASCII line.
-QString lower_text(QString s) {
+// Full lower-casing, with a shortcut for the common all-ASCII line. `owned` keeps the
+// characters of the result when they had to change; otherwise the view is returned as it is.
+QStringView lower_view(QStringView s, QString& owned) {
   bool ascii = true;
   bool upper = false;
   for (const QChar c : s) {
@@ -51,100 +41,169 @@ QString lower_text(QString s) {
     }
     upper |= u >= u'A' && u <= u'Z';
   }
-  if (!ascii) return lower(s);
-  if (upper) {
-    for (QChar& c : s)
-      if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(c.unicode() + 32);
+  if (!ascii) {
+    owned = s.toString().toLower();
+    return owned;
   }
-  return s;
+  if (!upper) return s;
+  owned = s.toString();
+  for (QChar& c : owned)
+    if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(c.unicode() + 32);
+  return owned;
+}
+
+// What the removal of every "**" and then of every "__" leaves of a run made of "*" and "_"
+// only: true when nothing is left.
+bool marks_vanish(QStringView run) {
+  std::u16string s(reinterpret_cast<const char16_t*>(run.data()), static_cast<size_t>(run.size()));
+  for (const char16_t* pair : {u"**", u"__"}) {
+    std::u16string kept;
+    for (size_t i = 0; i < s.size();) {
+      if (i + 1 < s.size() && s[i] == pair[0] && s[i + 1] == pair[1]) {
+        i += 2;
+      } else {
+        kept.push_back(s[i]);
+        ++i;
+      }
+    }
+    s = std::move(kept);
+  }
+  return s.empty();
+}
+
+// The semantic key of a text: HTML references decoded, stripped, lower-cased; a code format
+// note becomes the code key; links give their text and target; code spans their content;
+// one leading heading, bullet and number marker go; "**" and "__" go; every run outside the
+// kept set becomes one blank, none at the ends. Works on views and copies only where a step
+// changes characters.
+QString key_of(QStringView text) {
+  QString decoded;
+  QStringView s = text;
+  if (s.contains(u'&')) {
+    decoded = decode_html_references(s.toString());
+    s = decoded;
+  }
+  s = strip_view(s);
+  QString lowered;
+  s = lower_view(s, lowered);
+  if (s.contains(u"code") && s.contains(u"formatvorlage") && s.contains(u"original")) return CODE_FORMAT_KEY;
+  QString linked;
+  // A link needs "[" and "](": without both the pattern cannot match.
+  if (s.contains(u'[') && s.contains(u"](")) {
+    static const QRegularExpression link(QStringLiteral(R"(\[([^\]]+)\]\(([^)]+)\))"));
+    linked = s.toString();
+    linked.replace(link, QStringLiteral("\\1 \\2"));
+    s = linked;
+  }
+  QString unwrapped;
+  if (s.contains(u'`')) {
+    unwrapped = unwrap_code_spans(s);
+    s = unwrapped;
+  }
+  s = s.mid(heading_marker_length(s));
+  s = s.mid(bullet_marker_length(s));
+  s = s.mid(number_marker_length(s));
+  // "**" and "__" lie inside runs outside the kept set (neither "*" nor "_" is kept), so
+  // removing them matters only where a whole run is made of them and vanishes: then its
+  // neighbours join without a blank.
+  QString key;
+  key.resize(s.size());
+  char16_t* d = reinterpret_cast<char16_t*>(key.data());
+  qsizetype len = 0;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const char16_t c = s.at(i).unicode();
+    if (is_key_char(c)) {
+      d[len++] = c;
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    bool marks_only = true;
+    while (j < n && !is_key_char(s.at(j).unicode())) {
+      const char16_t m = s.at(j).unicode();
+      marks_only = marks_only && (m == u'*' || m == u'_');
+      ++j;
+    }
+    if (len > 0 && j < n && !(marks_only && marks_vanish(s.mid(i, j - i)))) d[len++] = u' ';
+    i = j;
+  }
+  key.truncate(len);
+  return key;
+}
+
+CompareUnit code_unit(const QStringList& lines, int line, int line_end) {
+  CompareUnit u;
+  u.text = strip(lines.join(u'\n'));
+  u.key = CODE_FORMAT_KEY;
+  u.tokens = {QStringLiteral("code"), QStringLiteral("format")};
+  u.line = line;
+  u.line_end = line_end;
+  u.kind = QStringLiteral("code");
+  return u;
 }
 
 }  // namespace
 
 std::vector<CompareUnit> markdown_compare_units(const QString& text) {
   std::vector<CompareUnit> units;
-  const QStringList lines = split_lines(text);
   bool in_code = false;
   QStringList block;
   int block_start = 0;
-  for (qsizetype n = 0; n < lines.size(); ++n) {
-    const int number = static_cast<int>(n) + 1;
-    const QString& line = lines[n];
-    const QString stripped = strip(line);
+  int number = 0;
+  for_each_line(text, [&](QStringView line) {
+    ++number;
+    const QStringView stripped = strip_view(line);
     if (is_fence(stripped)) {
       if (!in_code) block_start = number;
-      block.append(rstrip(line));
+      block.append(rstrip_view(line).toString());
       if (in_code) {
         if (!strip(block.join(u'\n')).isEmpty()) units.push_back(code_unit(block, block_start, number));
         block.clear();
       }
       in_code = !in_code;
-      continue;
+      return;
     }
     if (in_code) {
-      block.append(rstrip(line));
-      continue;
+      block.append(rstrip_view(line).toString());
+      return;
     }
-    if (stripped.isEmpty()) continue;
+    if (stripped.isEmpty()) return;
     CompareUnit u;
-    u.text = rstrip(line);
-    u.key = semantic_key(stripped);
+    u.text = rstrip_view(line).toString();
+    u.key = key_of(stripped);
     u.tokens = key_tokens(u.key);
     u.line = number;
     u.line_end = number;
     u.kind = stripped.startsWith(u'#') ? QStringLiteral("heading") : QStringLiteral("rule");
     units.push_back(std::move(u));
-  }
+  });
   if (!block.isEmpty() && !strip(block.join(u'\n')).isEmpty())
     units.push_back(code_unit(block, block_start, block_start + static_cast<int>(block.size()) - 1));
   return units;
 }
 
-QString semantic_key(const QString& text) {
-  QString s = lower_text(strip(decode_html_references(text)));
-  if (s.contains(QStringLiteral("code")) && s.contains(QStringLiteral("formatvorlage")) &&
-      s.contains(QStringLiteral("original")))
-    return CODE_FORMAT_KEY;
-  if (s.contains(u'[')) {
-    static const QRegularExpression link(QStringLiteral(R"(\[([^\]]+)\]\(([^)]+)\))"));
-    s.replace(link, QStringLiteral("\\1 \\2"));
-  }
-  s = unwrap_code_spans(s);
-  if (const qsizetype n = heading_marker_length(s)) s = s.mid(n);
-  if (const qsizetype n = bullet_marker_length(s)) s = s.mid(n);
-  if (const qsizetype n = number_marker_length(s)) s = s.mid(n);
-  s.replace(QStringLiteral("**"), QString());
-  s.replace(QStringLiteral("__"), QString());
-  // Runs outside the kept set (white space among them) become one blank; ends stripped.
-  QString key;
-  key.reserve(s.size());
-  bool gap = false;
-  for (const QChar ch : s) {
-    if (is_key_char(ch.unicode())) {
-      if (gap && !key.isEmpty()) key.append(u' ');
-      gap = false;
-      key.append(ch);
-    } else {
-      gap = true;
-    }
-  }
-  return key;
-}
+QString semantic_key(const QString& text) { return key_of(text); }
 
 TokenSet key_tokens(const QString& key) {
   // A key holds single blanks between its pieces and only characters of the Basic
-  // Multilingual Plane, so UTF-16 lengths are code point counts.
-  TokenSet tokens;
+  // Multilingual Plane, so UTF-16 lengths are code point counts. The pieces are sorted as
+  // views; only the distinct ones are copied.
+  std::vector<QStringView> pieces;
   qsizetype start = 0;
   const qsizetype n = key.size();
   while (start < n) {
     qsizetype end = key.indexOf(u' ', start);
     if (end < 0) end = n;
-    if (end - start >= 3) tokens.push_back(key.mid(start, end - start));
+    if (end - start >= 3) pieces.push_back(QStringView(key).mid(start, end - start));
     start = end + 1;
   }
-  std::sort(tokens.begin(), tokens.end());
-  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+  std::sort(pieces.begin(), pieces.end());
+  pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+  TokenSet tokens;
+  tokens.reserve(pieces.size());
+  for (const QStringView piece : pieces) tokens.push_back(piece.toString());
   return tokens;
 }
 

@@ -1,0 +1,122 @@
+// The compare code works on views and skips steps that cannot change a line. These tests hold
+// its results against the plain step-by-step pipelines on random lines made of the pieces
+// that matter (markers, emphasis runs, references, links, code spans, odd white space,
+// surrogates, letters whose lower case differs).
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <random>
+
+#include "common/html_entities.h"
+#include "common/text.h"
+#include "compare/compare_units.h"
+#include "compare/markdown_scan.h"
+#include "compare/perfect_version.h"
+#include "qstring_print.h"
+
+using namespace tesmara;
+using namespace tesmara::markdown_scan;
+
+namespace {
+
+const char* const kPieces[] = {
+    " ", "  ", "\t", "*", "_", "**", "__", "***", "_**_", "*__*", "-", "- ", "* ", "#", "## ", "####### ",
+    "`", "``", "[", "]", "(", ")", "](", "[a](b)", "[A b](C:\\d)", "&amp;", "&#x41;", "&auml;", "&nbsp;",
+    "&", "1", "23", "4.5", "6,7", ".", ",", ";", ":", "\\", "%", "%PATH%", "C:\\", "e:\\x y", "http://",
+    "https://a.b/c)", "--", "-x", "--opt_a-b", "ä", "Ö", "ß", "\u0130", "\u00A0", "\u3000", "\u2000",
+    "\xF0\x9D\x9F\x98", "\xF0\x9F\x98\x80", "a", "B", "md", "txt", ".md", ".JSON", ".js", "x.py",
+    "file.Txt.", "code", "Formatvorlage", "ORIGINAL", "```", "Stand:", "x", "Regel", "Größe", "1. ",
+    "2) ", "\u0663", "\u00B2", "'", "\"", "é", "\uFB01", "\u212A"};
+
+QString random_line(std::mt19937& rng) {
+  QString s;
+  const int n = 1 + static_cast<int>(rng() % 14);
+  for (int i = 0; i < n; ++i) s += QString::fromUtf8(kPieces[rng() % std::size(kPieces)]);
+  if (rng() % 40 == 0) s.insert(static_cast<qsizetype>(rng() % static_cast<unsigned>(s.size() + 1)), QChar(0xDC00));
+  return s;
+}
+
+// The semantic key step by step, each step on a fresh copy.
+QString reference_key(const QString& text) {
+  QString s = lower(strip(decode_html_references(text)));
+  if (s.contains(QStringLiteral("code")) && s.contains(QStringLiteral("formatvorlage")) &&
+      s.contains(QStringLiteral("original")))
+    return CODE_FORMAT_KEY;
+  static const QRegularExpression link(QStringLiteral(R"(\[([^\]]+)\]\(([^)]+)\))"));
+  s.replace(link, QStringLiteral("\\1 \\2"));
+  s = unwrap_code_spans(s);
+  s = s.mid(heading_marker_length(s));
+  s = s.mid(bullet_marker_length(s));
+  s = s.mid(number_marker_length(s));
+  s.replace(QStringLiteral("**"), QString());
+  s.replace(QStringLiteral("__"), QString());
+  QString key;
+  bool gap = false;
+  for (const QChar ch : s) {
+    const char16_t c = ch.unicode();
+    const bool kept = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                      QStringView(u"äöüßÄÖÜ\u1E9E:/\\.%@+-").contains(ch);
+    if (kept) {
+      if (gap && !key.isEmpty()) key.append(u' ');
+      gap = false;
+      key.append(ch);
+    } else {
+      gap = true;
+    }
+  }
+  return key;
+}
+
+TokenSet reference_tokens(const QString& key) {
+  TokenSet tokens;
+  for (const QString& piece : key.split(u' '))
+    if (piece.size() >= 3) tokens.push_back(piece);
+  std::sort(tokens.begin(), tokens.end());
+  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+  return tokens;
+}
+
+}  // namespace
+
+TEST(CompareFastPaths, KeysAndTokensEqualThePlainPipeline) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20000; ++round) {
+    const QString line = random_line(rng);
+    const QString key = semantic_key(line);
+    ASSERT_EQ(key, reference_key(line)) << line.toStdString();
+    ASSERT_EQ(key_tokens(key), reference_tokens(key)) << line.toStdString();
+  }
+}
+
+TEST(CompareFastPaths, UnitsFollowTheSplitLines) {
+  std::mt19937 rng(12);
+  const char* const breaks[] = {"\n", "\r\n", "\r", "\u2028", "\x0b", "\n\n", "\n```\n", "\n```py\n"};
+  for (int round = 0; round < 2000; ++round) {
+    QString text;
+    const int lines = static_cast<int>(rng() % 12);
+    for (int l = 0; l < lines; ++l) text += random_line(rng) + QString::fromUtf8(breaks[rng() % std::size(breaks)]);
+    const std::vector<CompareUnit> units = markdown_compare_units(text);
+    // Outside code blocks, every non-blank line is one unit with the key of its stripped text.
+    const QStringList split = split_lines(text);
+    bool in_code = false;
+    size_t u = 0;
+    for (qsizetype n = 0; n < split.size(); ++n) {
+      const QString stripped = strip(split[n]);
+      if (is_fence(stripped)) {
+        if (in_code) {
+          while (u < units.size() && units[u].kind == QStringLiteral("code")) ++u;
+        }
+        in_code = !in_code;
+        continue;
+      }
+      if (in_code || stripped.isEmpty()) continue;
+      ASSERT_LT(u, units.size()) << text.toStdString();
+      EXPECT_EQ(units[u].text, rstrip(split[n])) << text.toStdString();
+      EXPECT_EQ(units[u].key, reference_key(stripped)) << text.toStdString();
+      EXPECT_EQ(units[u].line, n + 1) << text.toStdString();
+      ++u;
+    }
+  }
+}
