@@ -674,6 +674,11 @@ QString InstructionGui::backup_path(const QString& path) {
     folder = path_join(state_.root, versioning);
   else
     folder = path_join(path_parent(path), versioning);
+  // The folder comes from an instruction folder that may have been cloned from anywhere: a
+  // "versionierung" that is a link could send the copy of the file to any place on the disk.
+  const QFileInfo folder_info(folder);
+  if (folder_info.isSymLink() || folder_info.isJunction())
+    throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), folder);
   std::error_code ec;
   std::filesystem::create_directories(fs_path(folder), ec);
   if (ec) throw_file_error(ec, folder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -333,6 +334,27 @@ TEST(InstructionGuiEditor, BackupNamesAndFailedSaves) {
   EXPECT_EQ(gui.current()->text, stored);
   EXPECT_EQ(f.bytes(beta), stored.toUtf8());
   EXPECT_TRUE(gui.editor()->toPlainText().endsWith(QStringLiteral("- ungespeichert")));
+}
+
+TEST(InstructionGuiEditor, BackupFolderThatIsALinkIsRefused) {
+  GuiFixture f;
+  f.put_corpus();
+  // A cloned folder may carry a "versionierung" that points somewhere else on the disk.
+  const QString outside = path_join(f.base, QStringLiteral("anderswo"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QFile::link(outside, path_join(f.root, QStringLiteral("beta/versionierung"))));
+  InstructionGui& gui = f.start();
+  const QString beta = path_join(f.root, QStringLiteral("beta/AGENTS.md"));
+  const QByteArray before = f.bytes(beta);
+  click_item(gui, item_for(gui, beta));
+  f.type(QStringLiteral("- neu"));
+  gui.save_current();
+
+  ASSERT_EQ(f.dialogs.of_kind("error").size(), 1u);
+  EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Speichern fehlgeschlagen"));
+  EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  EXPECT_EQ(f.bytes(beta), before);
+  EXPECT_TRUE(gui.dirty());
 }
 
 TEST(InstructionGuiLanguage, SwitchRebuildsAndKeepsTheStateTable) {
