@@ -209,6 +209,100 @@ TokenSet key_tokens(const QString& key) {
 
 TokenSet semantic_tokens(const QString& text) { return key_tokens(semantic_key(text)); }
 
+namespace {
+
+inline bool is_ascii_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+inline bool is_ascii_alnum(char16_t c) { return is_ascii_letter(c) || (c >= u'0' && c <= u'9'); }
+
+// White space as the Unicode White_Space property, for one UTF-16 unit outside the surrogates.
+inline bool is_white(char16_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The hand-made matchers below find, from left to right without overlapping, what the
+// expressions in critical_tokens find on a text without surrogates.
+
+// [A-Za-z]:\\[^ws`"']+
+template <typename Add>
+void find_drive_paths(const QString& t, Add& add) {
+  const qsizetype n = t.size();
+  auto stop = [](char16_t c) { return is_white(c) || c == u'`' || c == u'"' || c == u'\''; };
+  for (qsizetype i = t.indexOf(QStringLiteral(":\\")); i >= 0; i = t.indexOf(QStringLiteral(":\\"), i)) {
+    const qsizetype start = i - 1;
+    if (start < 0 || !is_ascii_letter(t.at(start).unicode()) || i + 2 >= n || stop(t.at(i + 2).unicode())) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i + 3;
+    while (end < n && !stop(t.at(end).unicode())) ++end;
+    add(QStringView(t).mid(start, end - start));
+    i = end;
+  }
+}
+
+// %[A-Za-z0-9_]+%
+template <typename Add>
+void find_variables(const QString& t, Add& add) {
+  const qsizetype n = t.size();
+  for (qsizetype i = t.indexOf(u'%'); i >= 0; i = t.indexOf(u'%', i)) {
+    qsizetype end = i + 1;
+    while (end < n && (is_ascii_alnum(t.at(end).unicode()) || t.at(end) == u'_')) ++end;
+    if (end > i + 1 && end < n && t.at(end) == u'%') {
+      add(QStringView(t).mid(i, end + 1 - i));
+      i = end + 1;
+    } else {
+      ++i;
+    }
+  }
+}
+
+// (?:--|-)[A-Za-z0-9][A-Za-z0-9_-]*
+template <typename Add>
+void find_options(const QString& t, Add& add) {
+  const qsizetype n = t.size();
+  for (qsizetype i = t.indexOf(u'-'); i >= 0; i = t.indexOf(u'-', i)) {
+    qsizetype body = -1;
+    if (i + 2 < n && t.at(i + 1) == u'-' && is_ascii_alnum(t.at(i + 2).unicode()))
+      body = i + 2;
+    else if (i + 1 < n && is_ascii_alnum(t.at(i + 1).unicode()))
+      body = i + 1;
+    if (body < 0) {
+      ++i;
+      continue;
+    }
+    qsizetype end = body + 1;
+    while (end < n && (is_ascii_alnum(t.at(end).unicode()) || t.at(end) == u'_' || t.at(end) == u'-')) ++end;
+    add(QStringView(t).mid(i, end - i));
+    i = end;
+  }
+}
+
+// [hH][tT][tT][pP][sS]?://[^ws)]+
+template <typename Add>
+void find_web_addresses(const QString& t, Add& add) {
+  const qsizetype n = t.size();
+  for (qsizetype at = t.indexOf(QStringLiteral("://")); at >= 0; at = t.indexOf(QStringLiteral("://"), at + 1)) {
+    if (at + 3 >= n || is_white(t.at(at + 3).unicode()) || t.at(at + 3) == u')') continue;
+    // The scheme ends right before "://": "http" or "https" in any letter case.
+    auto scheme_at = [&](qsizetype start) {
+      return start >= 0 && QStringView(t).mid(start, 4).compare(u"http", Qt::CaseInsensitive) == 0;
+    };
+    qsizetype start = -1;
+    if (at >= 5 && (t.at(at - 1) == u's' || t.at(at - 1) == u'S') && scheme_at(at - 5))
+      start = at - 5;
+    else if (scheme_at(at - 4))
+      start = at - 4;
+    if (start < 0) continue;
+    qsizetype end = at + 4;
+    while (end < n && !is_white(t.at(end).unicode()) && t.at(end) != u')') ++end;
+    add(QStringView(t).mid(start, end - start));
+    at = end - 1;
+  }
+}
+
+}  // namespace
+
 std::set<QString> critical_tokens(const QString& text) {
   // White space as the Unicode White_Space property; word characters are letters, decimal
   // digits and "_". Letters of the patterns match ASCII only, in either case.
@@ -259,18 +353,30 @@ std::set<QString> critical_tokens(const QString& text) {
       text.contains(QStringLiteral("://")),
   };
   std::set<QString> out;
+  auto add = [&out](QStringView found) {
+    // Trimming first gives the same text: lower-casing neither makes nor removes ".,;:".
+    auto trimmed = [](QChar c) { return c == u'.' || c == u',' || c == u';' || c == u':'; };
+    qsizetype b = 0, e = found.size();
+    while (b < e && trimmed(found.at(b))) ++b;
+    while (e > b && trimmed(found.at(e - 1))) --e;
+    out.insert(lower(found.mid(b, e - b).toString()));
+  };
+  // The patterns whose classes are plain ASCII sets and white space are matched by hand on
+  // texts without surrogates (there a UTF-16 unit is a code point); those that need Unicode
+  // letter and digit classes always go through the expressions.
+  const bool by_hand = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+  if (by_hand) {
+    find_drive_paths(text, add);
+    find_variables(text, add);
+    find_options(text, add);
+    find_web_addresses(text, add);
+  }
   for (size_t p = 0; p < std::size(patterns); ++p) {
     if (!may_match[p]) continue;
+    if (by_hand && p != 3 && p != 4) continue;
     const QRegularExpression& re = patterns[p];
     auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-      QString token = lower(it.next().captured(0));
-      auto trimmed = [](QChar c) { return c == u'.' || c == u',' || c == u';' || c == u':'; };
-      qsizetype b = 0, e = token.size();
-      while (b < e && trimmed(token.at(b))) ++b;
-      while (e > b && trimmed(token.at(e - 1))) --e;
-      out.insert(token.mid(b, e - b));
-    }
+    while (it.hasNext()) add(it.next().capturedView(0));
   }
   return out;
 }

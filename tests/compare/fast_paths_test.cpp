@@ -28,7 +28,8 @@ const char* const kPieces[] = {
     "https://a.b/c)", "--", "-x", "--opt_a-b", "ä", "Ö", "ß", "\u0130", "\u00A0", "\u3000", "\u2000",
     "\xF0\x9D\x9F\x98", "\xF0\x9F\x98\x80", "a", "B", "md", "txt", ".md", ".JSON", ".js", "x.py",
     "file.Txt.", "code", "Formatvorlage", "ORIGINAL", "```", "Stand:", "x", "Regel", "Größe", "1. ",
-    "2) ", "\u0663", "\u00B2", "'", "\"", "é", "\uFB01", "\u212A"};
+    "2) ", "\u0663", "\u00B2", "'", "\"", "é", "\uFB01", "\u212A", "hTtPs://", "HTTP://)", "://", "s://x",
+    "a:\\", "::\\", "Z:\\`x", "%_%", "%a%b%", "%%", "-_", "--9", "---", "-Ä", "\u2028", "\u1680", "İ"};
 
 QString random_line(std::mt19937& rng) {
   QString s;
@@ -78,7 +79,48 @@ TokenSet reference_tokens(const QString& key) {
   return tokens;
 }
 
+// Critical tokens with every pattern run as an expression.
+std::set<QString> reference_critical_tokens(const QString& text) {
+  static const QString ws = QStringLiteral(
+      "\\x{9}-\\x{D}\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}");
+  static const QString w = QStringLiteral("\\p{L}\\p{Nd}_");
+  static const QString boundary = QStringLiteral("(?:(?<=[%1])(?![%1])|(?<![%1])(?=[%1]))").arg(w);
+  static const QString extensions = QStringLiteral(
+      "[mM][dD]|[tT][xX][tT]|[pP][yY]|[pP][sS]1|[bB][aA][tT]|[cC][mM][dD]|[eE][xX][eE]|[jJ][sS][oO][nN]|"
+      "[hH][tT][mM][lL]|[cC][sS][sS]|[jJ][sS]|[cC][sS][vV]|[xX][mM][lL]|[oO][dD][sS]|[xX][lL][sS]|"
+      "[xX][lL][sS][xX]|[yY][aA][mM][lL]|[yY][mM][lL]|[iI][sS][sS]|[sS][pP][eE][cC]");
+  static const QRegularExpression patterns[] = {
+      QRegularExpression(QStringLiteral("[A-Za-z]:\\\\[^%1`\"']+").arg(ws)),
+      QRegularExpression(QStringLiteral("%[A-Za-z0-9_]+%")),
+      QRegularExpression(QStringLiteral("(?:--|-)[A-Za-z0-9][A-Za-z0-9_-]*")),
+      QRegularExpression(QStringLiteral("%1[%2.-]+\\.(?:%3)%1").arg(boundary, w, extensions)),
+      QRegularExpression(QStringLiteral("%1\\p{Nd}+(?:[.,]\\p{Nd}+)?%1").arg(boundary)),
+      QRegularExpression(QStringLiteral("[hH][tT][tT][pP][sS]?://[^%1)]+").arg(ws)),
+  };
+  std::set<QString> out;
+  for (const QRegularExpression& re : patterns) {
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+      QString token = lower(it.next().captured(0));
+      auto trimmed = [](QChar c) { return c == u'.' || c == u',' || c == u';' || c == u':'; };
+      qsizetype b = 0, e = token.size();
+      while (b < e && trimmed(token.at(b))) ++b;
+      while (e > b && trimmed(token.at(e - 1))) --e;
+      out.insert(token.mid(b, e - b));
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+TEST(CompareFastPaths, CriticalTokensEqualTheExpressions) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 20000; ++round) {
+    const QString line = random_line(rng);
+    ASSERT_EQ(critical_tokens(line), reference_critical_tokens(line)) << line.toStdString();
+  }
+}
 
 TEST(CompareFastPaths, KeysAndTokensEqualThePlainPipeline) {
   std::mt19937 rng(11);
