@@ -34,6 +34,21 @@ void make_folders(const QString& path) {
     throw_file_error(std::make_error_code(std::errc::not_a_directory), path);
 }
 
+// The instruction folder may come from anywhere, so a link planted in the store (the file
+// itself or one of its folders) could lead the write to a file outside the folder. Every part
+// of the path below `base` that exists must be a plain file or folder.
+void refuse_links_below(const QString& base, const QString& path) {
+  const std::optional<QStringList> parts = path_relative_parts(path_lexically_normal(path), path_lexically_normal(base));
+  if (!parts) return;
+  QString current = path_lexically_normal(base);
+  for (const QString& part : *parts) {
+    current = path_join(current, part);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(to_fs_path(current), ec)))
+      throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), current);
+  }
+}
+
 }  // namespace
 
 std::optional<QString> ReviewStatuses::value(const QString& key) const {
@@ -85,6 +100,7 @@ void save_review_statuses(const QString& file, const ReviewStatuses& statuses) {
 }
 
 void save_review_statuses(const RootState& state, const ReviewStatuses& statuses) {
+  refuse_links_below(state.root, state.review_status_file);
   save_review_statuses(state.review_status_file, statuses);
 }
 

@@ -33,6 +33,8 @@ ReviewStatuses load_review_statuses(const RootState& state);
 // Creates the file's folder with its parents and writes the map atomically (two-blank
 // indentation, non-ASCII as is, no final line break). Throws FileError.
 void save_review_statuses(const QString& file, const ReviewStatuses& statuses);
+// The store's file; refuses (FileError) a symbolic link in its place or in place of one of its
+// folders below the instruction folder.
 void save_review_statuses(const RootState& state, const ReviewStatuses& statuses);
 
 // Any canonical value or display text of either language, in any letter case, gives its

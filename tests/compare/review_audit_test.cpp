@@ -189,6 +189,48 @@ TEST(ReviewStatus, StoreFailureShowsErrorAndKeepsStatus) {
   EXPECT_EQ(host.status(), "before");
 }
 
+TEST(ReviewStatus, StoreRefusesLinksPlantedInTheStore) {
+  // A cloned instruction folder may carry links in its store; a status change must not write
+  // through them to a file outside the folder.
+  QTemporaryDir dir, outside;
+  const QString target = path_join(outside.path(), "victim.txt");
+  put_bytes(target, "keep me");
+  struct Case {
+    const char* link;    // relative to the instruction folder
+    const char* points;  // the link's target, relative to the outside folder ("" for the file)
+  };
+  const Case cases[] = {
+      {"versionierung/tesmara-korrekturen/review_status.json", ""},
+      {"versionierung/tesmara-korrekturen", "."},
+      {"versionierung", "."},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir root;
+    RootState state;
+    state.root = root.path();
+    state.root_selected = true;
+    state.update_root_dependent_paths();
+    const QString link = path_join(state.root, QString::fromLatin1(c.link));
+    QDir().mkpath(path_parent(link));
+    const QString points = *c.points ? path_join(outside.path(), QString::fromLatin1(c.points)) : target;
+    ASSERT_TRUE(QFile::link(points, link)) << c.link;
+    ScriptedDialogs dialogs;
+    FixedClock clock(QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)));
+    FakeEnvironment env;
+    HeadlessHost host(state, dialogs, clock, env, "de");
+    host.records().push_back(make_record(path_join(state.root, "AGENTS.md"), "Tesmara", ""));
+    host.set_current(0);
+    host.set_status("vorher");
+    EXPECT_FALSE(store_review_status(host, "geprüft")) << c.link;
+    EXPECT_EQ(read_bytes(target), QByteArray("keep me")) << c.link;
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"victim.txt"})
+        << c.link;
+    ASSERT_EQ(dialogs.calls.size(), 1u) << c.link;
+    EXPECT_EQ(dialogs.calls[0].title, "Review-Status");
+    EXPECT_EQ(host.status(), "vorher");
+  }
+}
+
 TEST(AuditReport, RowsFollowMetricsAndStoredStatus) {
   AuditCorpus c;
   ReviewStatuses s;
