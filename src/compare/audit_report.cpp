@@ -16,7 +16,7 @@ std::vector<AuditRow> audit_rows(const std::vector<Record>& records, const QStri
   std::vector<AuditRow> rows;
   rows.reserve(records.size());
   for (const Record& record : records) {
-    const ContrastMetrics m = contrast_metrics(semantic_contrast_rows(record));
+    const ContrastMetrics m = semantic_contrast_metrics(record);
     AuditRow row;
     row.source = record.project;
     row.project = record.project;

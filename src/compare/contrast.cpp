@@ -14,14 +14,23 @@ QString row_check(const QString& status, const QString& kind, const QString& lef
   if (status == QStringLiteral("left-only")) return CHECK_MEANING_LOSS;
   if (status == QStringLiteral("right-only")) return CHECK_ADDITION;
   if (kind == QStringLiteral("code")) return CHECK_FORMAT_KEPT;
+  if (!has_missing_critical_token(left_text, right_text)) {
+    if (status == QStringLiteral("equal")) return CHECK_EQUIVALENT;
+    return CHECK_EQUIVALENT_REVIEW;
+  }
+  return CHECK_CRITICAL_DETAILS;
+}
+
+bool has_missing_critical_token(const QString& left_text, const QString& right_text) {
+  // Equal texts hold the same critical tokens.
+  if (left_text == right_text) return false;
   const std::set<QString> left_tokens = critical_tokens(left_text);
   if (!left_tokens.empty()) {
     const std::set<QString> right_tokens = critical_tokens(right_text);
     for (const QString& token : left_tokens)
-      if (!right_tokens.count(token)) return CHECK_CRITICAL_DETAILS;
+      if (!right_tokens.count(token)) return true;
   }
-  if (status == QStringLiteral("equal")) return CHECK_EQUIVALENT;
-  return CHECK_EQUIVALENT_REVIEW;
+  return false;
 }
 
 ContrastRow contrast_row(const CompareUnit* left, const CompareUnit* right) {
@@ -47,9 +56,13 @@ ContrastRow contrast_row(const CompareUnit* left, const CompareUnit* right) {
   return row;
 }
 
-std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
-  std::vector<ContrastRow> rows;
-  rows.reserve(left.size() + right.size());
+namespace {
+
+// The greedy alignment: every left unit in order takes the best right unit from the first one
+// not yet taken on, skipped right units becoming rows of their own. `pair(left, right)` is
+// called once per row, in row order; either pointer may be null.
+template <typename Pair>
+void align_pairs(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right, Pair&& pair) {
   // Right keys are indexed once per alignment, when first needed, not once per compared pair.
   std::vector<std::optional<SequenceIndex>> right_keys(right.size());
   auto right_index = [&](size_t r) -> const SequenceIndex& {
@@ -101,14 +114,37 @@ std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const
       }
     }
     if (best_index && best >= MATCH_ACCEPT) {
-      for (size_t r = next; r < *best_index; ++r) rows.push_back(contrast_row(nullptr, &right[r]));
-      rows.push_back(contrast_row(&lu, &right[*best_index]));
+      for (size_t r = next; r < *best_index; ++r) pair(nullptr, &right[r]);
+      pair(&lu, &right[*best_index]);
       next = *best_index + 1;
     } else {
-      rows.push_back(contrast_row(&lu, nullptr));
+      pair(&lu, nullptr);
     }
   }
-  for (size_t r = next; r < right.size(); ++r) rows.push_back(contrast_row(nullptr, &right[r]));
+  for (size_t r = next; r < right.size(); ++r) pair(nullptr, &right[r]);
+}
+
+// Coverage and traffic light from the counts.
+void finish_metrics(ContrastMetrics& m) {
+  if (m.original == 0) {
+    m.coverage = 100;
+  } else {
+    // covered * 100 / original, the half going to the even neighbour.
+    const long long num = static_cast<long long>(m.covered) * 100;
+    long long q = num / m.original;
+    const long long rem2 = 2 * (num % m.original);
+    if (rem2 > m.original || (rem2 == m.original && q % 2 == 1)) ++q;
+    m.coverage = static_cast<int>(q);
+  }
+  m.ampel = m.critical > 0 ? QStringLiteral("rot") : m.right_only > 0 ? QStringLiteral("gelb") : QStringLiteral("gruen");
+}
+
+}  // namespace
+
+std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+  std::vector<ContrastRow> rows;
+  rows.reserve(left.size() + right.size());
+  align_pairs(left, right, [&rows](const CompareUnit* l, const CompareUnit* r) { rows.push_back(contrast_row(l, r)); });
 
   if (rows.empty()) {
     ContrastRow note;
@@ -137,18 +173,40 @@ ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows) {
     if (row.kind == QStringLiteral("code")) ++m.code_rows;
     if (row.check == CHECK_MEANING_LOSS || row.check == CHECK_CRITICAL_DETAILS) ++m.critical;
   }
-  if (m.original == 0) {
-    m.coverage = 100;
-  } else {
-    // covered * 100 / original, the half going to the even neighbour.
-    const long long num = static_cast<long long>(m.covered) * 100;
-    long long q = num / m.original;
-    const long long rem2 = 2 * (num % m.original);
-    if (rem2 > m.original || (rem2 == m.original && q % 2 == 1)) ++q;
-    m.coverage = static_cast<int>(q);
-  }
-  m.ampel = m.critical > 0 ? QStringLiteral("rot") : m.right_only > 0 ? QStringLiteral("gelb") : QStringLiteral("gruen");
+  finish_metrics(m);
   return m;
+}
+
+ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+  // What contrast_metrics counts over the rows of align_units, without building the rows:
+  // only the presence of each side, the code kind and the two critical checks count.
+  ContrastMetrics m;
+  bool any = false;
+  align_pairs(left, right, [&m, &any](const CompareUnit* l, const CompareUnit* r) {
+    any = true;
+    const bool has_left = l && !l->text.isEmpty();
+    const bool has_right = r && !r->text.isEmpty();
+    const CompareUnit* first = l ? l : r;
+    const bool code = (first && first->kind == QStringLiteral("code")) || (l && l->key == CODE_FORMAT_KEY) ||
+                      (r && r->key == CODE_FORMAT_KEY);
+    if (has_left) ++m.original;
+    if (has_left && has_right) ++m.covered;
+    if (has_left && !has_right) ++m.left_only;
+    if (has_right && !has_left) ++m.right_only;
+    if (code) ++m.code_rows;
+    // Left-only rows lose meaning; right-only and code rows are never critical; the rest are
+    // when a critical token of the left text is missing on the right.
+    if (!has_left) return;
+    if (!has_right || (!code && has_missing_critical_token(l->text, r->text))) ++m.critical;
+  });
+  // No rows at all: the single note row is an addition.
+  if (!any) m.right_only = 1;
+  finish_metrics(m);
+  return m;
+}
+
+ContrastMetrics semantic_contrast_metrics(const Record& record) {
+  return align_metrics(markdown_compare_units(record.text), markdown_compare_units(perfect_instruction_text(record)));
 }
 
 }  // namespace tesmara

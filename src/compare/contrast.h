@@ -52,5 +52,11 @@ std::vector<ContrastRow> semantic_contrast_rows(const Record& record);
 std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right);
 
 ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows);
+// contrast_metrics of align_units / semantic_contrast_rows, counted without building the rows.
+ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right);
+ContrastMetrics semantic_contrast_metrics(const Record& record);
+
+// True when a critical token of the left text is missing from the right text.
+bool has_missing_critical_token(const QString& left_text, const QString& right_text);
 
 }  // namespace tesmara

@@ -12,6 +12,7 @@
 #include "common/html_entities.h"
 #include "common/text.h"
 #include "compare/compare_units.h"
+#include "compare/contrast.h"
 #include "compare/markdown_scan.h"
 #include "compare/perfect_version.h"
 #include "qstring_print.h"
@@ -160,5 +161,37 @@ TEST(CompareFastPaths, UnitsFollowTheSplitLines) {
       EXPECT_EQ(units[u].line, n + 1) << text.toStdString();
       ++u;
     }
+  }
+}
+
+TEST(CompareFastPaths, MetricsWithoutRowsEqualTheRowMetrics) {
+  std::mt19937 rng(14);
+  const char* const lines[] = {"- Nutze `--root` fuer E:\\codex\\a.md", "## Titel", "1. Schritt 3.5", "```", "```py",
+                               "Code nach Formatvorlage im Original", "* **Wichtig:** %APPDATA%", "", "***",
+                               "Siehe [Hilfe](https://example.org/x) und docs\\hinweise.md."};
+  for (int round = 0; round < 1500; ++round) {
+    QString text;
+    const int n = static_cast<int>(rng() % 14);
+    for (int l = 0; l < n; ++l)
+      text += (rng() % 3 ? QString::fromUtf8(lines[rng() % std::size(lines)]) : random_line(rng)) + u'\n';
+    Record record;
+    record.text = text;
+    record.title = QStringLiteral("AGENTS.md");
+    record.project = round % 5 ? QStringLiteral("p") : CENTRAL_PROJECT;
+    const ContrastMetrics want = contrast_metrics(semantic_contrast_rows(record));
+    const ContrastMetrics got = semantic_contrast_metrics(record);
+    ASSERT_EQ(std::tie(got.original, got.covered, got.coverage, got.left_only, got.right_only, got.code_rows,
+                       got.critical, got.ampel),
+              std::tie(want.original, want.covered, want.coverage, want.left_only, want.right_only, want.code_rows,
+                       want.critical, want.ampel))
+        << text.toStdString();
+    // Two arbitrary unit lists, the empty ones included.
+    const auto left = markdown_compare_units(round % 7 ? text : QString());
+    const auto right = markdown_compare_units(round % 11 ? random_line(rng) + u'\n' + text.left(text.size() / 2) : QString());
+    const ContrastMetrics a = align_metrics(left, right);
+    const ContrastMetrics b = contrast_metrics(align_units(left, right));
+    ASSERT_EQ(std::tie(a.original, a.covered, a.coverage, a.left_only, a.right_only, a.code_rows, a.critical, a.ampel),
+              std::tie(b.original, b.covered, b.coverage, b.left_only, b.right_only, b.code_rows, b.critical, b.ampel))
+        << text.toStdString();
   }
 }
