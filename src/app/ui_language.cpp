@@ -24,10 +24,14 @@ QString detect_ui_language() {
   langid = static_cast<unsigned>(GetUserDefaultUILanguage());
 #endif
   QString name;
+#ifndef _WIN32
+  // On Windows the process locale is the user's locale, whatever LANG a shell has set; the
+  // variables only decide elsewhere.
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     name = qEnvironmentVariable(var);
     if (!name.isEmpty()) break;
   }
+#endif
   if (name.isEmpty()) name = QLocale::system().name();
   return detect_ui_language_from(langid, name);
 }
