@@ -8,13 +8,15 @@
 #include <mutex>
 #include <thread>
 
+#include "corpus/parallel_for.h"
+
 namespace tesmara {
 
 std::vector<AuditRow> parallel_audit_rows(const std::vector<Record>& records, const QString& review_status_file,
                                           const QString& lang, unsigned threads,
                                           const std::function<void(size_t, size_t)>& progress) {
   const size_t total = records.size();
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (threads == 0) threads = std::min(usable_cores(), 8u);
   // Small slices keep the threads evenly busy; very small workspaces stay on one thread.
   const size_t slice = std::max<size_t>(8, total / (static_cast<size_t>(threads) * 16));
   const size_t slices = (total + slice - 1) / slice;

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "corpus/catalogue.h"
 #include "corpus/fs_names.h"
+#include "corpus/parallel_for.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -122,7 +123,9 @@ QStringList discover_project_paths(const RootState& state) {
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return {};
 
-  std::vector<Found> found;
+  // Project folders in listing order; each is searched on its own (on several threads), and
+  // the findings are joined in that order, as one walk would have found them.
+  std::vector<std::pair<fs::path, QString>> projects;
   fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   if (ec) return {};
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
@@ -131,20 +134,30 @@ QStringList discover_project_paths(const RootState& state) {
     // Every folder directly in the instruction folder is a project folder, links included.
     if (!it->is_directory(tec)) continue;
     const QString name = from_fs_name(it->path().filename());
-    collect_project(it->path(), path_join(state.root, name), found);
+    projects.emplace_back(it->path(), path_join(state.root, name));
   }
+  const unsigned threads = std::min(usable_cores(), 8u);
+  std::vector<std::vector<Found>> per_project(projects.size());
+  parallel_for(projects.size(), 8, threads, [&](size_t i) {
+    collect_project(projects[i].first, projects[i].second, per_project[i]);
+  });
+  std::vector<Found> found;
+  for (std::vector<Found>& part : per_project)
+    for (Found& f : part) found.push_back(std::move(f));
 
-  // Size and type checks; the last path of each lower-cased text wins.
+  // Size and type checks. file_size follows links and fails for anything but a regular file
+  // (a broken link, a folder, a pipe that would block the read), so those are skipped too.
+  std::vector<char> usable(found.size(), 0);
+  parallel_for(found.size(), 32, threads, [&](size_t i) {
+    std::error_code sec;
+    const std::uintmax_t size = fs::file_size(found[i].path, sec);
+    usable[i] = !sec && size <= static_cast<std::uintmax_t>(MAX_BYTES);
+  });
+  // The last path of each lower-cased text wins.
   QHash<QString, QString> by_key;
   by_key.reserve(static_cast<qsizetype>(found.size()));
-  for (const Found& f : found) {
-    // file_size follows links and fails for anything but a regular file (a broken link,
-    // a folder, a pipe that would block the read), so those are skipped too.
-    std::error_code sec;
-    const std::uintmax_t size = fs::file_size(f.path, sec);
-    if (sec || size > static_cast<std::uintmax_t>(MAX_BYTES)) continue;
-    by_key.insert(lower(f.text), f.text);
-  }
+  for (size_t i = 0; i < found.size(); ++i)
+    if (usable[i]) by_key.insert(lower(found[i].text), found[i].text);
 
   std::vector<std::pair<QString, QString>> sorted;
   sorted.reserve(static_cast<size_t>(by_key.size()));

@@ -1,5 +1,6 @@
 #include "corpus/loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "corpus/central_index.h"
 #include "corpus/discovery.h"
 #include "corpus/fs_names.h"
+#include "corpus/parallel_for.h"
 
 namespace tesmara {
 
@@ -55,22 +57,29 @@ void _build_data(const RootState& state, std::vector<Record>& records, CentralIn
   }
 
   const QStringList paths = discover_project_paths(state);
-  records.reserve(records.size() + static_cast<size_t>(paths.size()));
-  for (const QString& path : paths) {
+  // Reading, decoding and the compare lines of each file are independent of the others: they
+  // run on several threads, each result in its own slot, taken over in the listed order.
+  std::vector<std::optional<Record>> loaded(static_cast<size_t>(paths.size()));
+  const CentralIndex& central = index;  // only read while the threads run
+  parallel_for(loaded.size(), 16, std::min(usable_cores(), 8u), [&](size_t i) {
+    const QString& path = paths[static_cast<qsizetype>(i)];
     // Discovery listed only regular files; one that vanished or became unreadable since is
     // left out.
     std::optional<QString> text;
     try {
       text = read_text(path);
     } catch (const FileError&) {
-      continue;
+      return;
     }
     const auto rel = path_relative_parts(path, state.root);
-    if (!rel || rel->isEmpty()) continue;
+    if (!rel || rel->isEmpty()) return;
     Record r = _record(path, rel->first(), _kind(path), *text);
-    r.compare = _compare_lines(r.text, index);
-    records.push_back(std::move(r));
-  }
+    r.compare = _compare_lines(r.text, central);
+    loaded[i] = std::move(r);
+  });
+  records.reserve(records.size() + loaded.size());
+  for (std::optional<Record>& r : loaded)
+    if (r) records.push_back(std::move(*r));
 }
 
 }  // namespace tesmara
