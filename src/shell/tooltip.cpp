@@ -51,7 +51,11 @@ class PaddedWidgetItem : public QWidgetItem {
 
 Tooltip::Tooltip(QWidget* widget, std::function<QString()> text_getter)
     : QObject(widget), widget_(widget), text_getter_(std::move(text_getter)) {
-  if (widget != nullptr) widget->installEventFilter(this);
+  if (widget == nullptr) return;
+  widget->installEventFilter(this);
+  // A press on a part of a composite widget (the text field of a spin box) is a press on the
+  // widget too.
+  for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(this);
 }
 
 Tooltip::~Tooltip() { delete tip_window_.data(); }
@@ -101,6 +105,10 @@ void Tooltip::hide() {
 }
 
 bool Tooltip::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget_ && watched != tip_window_ && watched->isWidgetType()) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) hide();
+    return false;
+  }
   if (watched == widget_) {
     switch (event->type()) {
       case QEvent::Enter:

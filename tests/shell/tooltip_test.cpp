@@ -3,6 +3,8 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "shell/flow_frame.h"
@@ -171,4 +173,20 @@ TEST(Tooltip, WrappedTextIsWholeOnAStyledWidget) {
   EXPECT_GE(label->height(), wrapped.height() + 2 * 7);
   EXPECT_GE(label->contentsRect().height(), wrapped.height());
   EXPECT_EQ(label->font().pointSize(), 8);
+}
+
+TEST(Tooltip, PressOnAPartOfACompositeWidgetHides) {
+  // The retention field is a spin box: a click into its text field is a click on the field.
+  QSpinBox spin;
+  spin.show();
+  Tooltip t(&spin, [] { return QString("Aufbewahrungszeit"); });
+  enter(&spin);
+  ASSERT_NE(t.tip_window(), nullptr);
+  QLineEdit* field = spin.findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(t.tip_window(), nullptr);
+  // Entering the text field is still inside the spin box: it opens nothing by itself.
+  enter(field);
+  EXPECT_EQ(t.tip_window(), nullptr);
 }
