@@ -112,7 +112,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
   if (dialogs) {
     dialogs_ = dialogs;
   } else {
-    own_dialogs_ = std::make_unique<QtDialogs>(window_.get());
+    own_dialogs_ = std::make_unique<QtDialogs>(window_.get(), [this] { return lang_; });
     dialogs_ = own_dialogs_.get();
   }
   // 3. Application state and the view controllers (which read their own start data).

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tesmara {
 
@@ -13,26 +14,34 @@ namespace {
 // they are, never read as rich text (a folder named "<b>x" must not turn the box bold).
 QMessageBox::StandardButton run_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton default_button) {
+                                    QMessageBox::StandardButton default_button, bool german) {
   QMessageBox box(icon, title, text, buttons, parent);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(default_button);
+  // Qt's own button labels are English unless a translation is installed; the questions are
+  // asked in the interface language, so their answers are too.
+  if (german) {
+    if (auto* yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("Ja"));
+    if (auto* no = box.button(QMessageBox::No)) no->setText(QStringLiteral("Nein"));
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 }  // namespace
 
+bool QtDialogs::german() const { return lang_ && lang_() == QStringLiteral("de"); }
+
 void QtDialogs::information(const QString& title, const QString& text) {
-  run_box(parent_, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+  run_box(parent_, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok, german());
 }
 
 void QtDialogs::error(const QString& title, const QString& text) {
-  run_box(parent_, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+  run_box(parent_, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok, german());
 }
 
 bool QtDialogs::ask_yes_no(const QString& title, const QString& text) {
   return run_box(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                 QMessageBox::No) == QMessageBox::Yes;
+                 QMessageBox::No, german()) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::choose_folder(const QString& title, const QString& start_dir) {

@@ -2,6 +2,7 @@
 // Dialogs shown as message boxes and file dialogs, each with the main window as parent.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "common/dialogs.h"
 
@@ -9,7 +10,9 @@ namespace tesmara {
 
 class QtDialogs : public Dialogs {
  public:
-  explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+  // `lang` gives the current interface language ("de" or "en"); the Yes/No buttons follow it.
+  explicit QtDialogs(QWidget* parent, std::function<QString()> lang = {})
+      : parent_(parent), lang_(std::move(lang)) {}
   void set_parent(QWidget* parent) { parent_ = parent; }
 
   void information(const QString& title, const QString& text) override;
@@ -20,7 +23,9 @@ class QtDialogs : public Dialogs {
                                  const QString& default_ext, const QList<FileType>& types) override;
 
  private:
+  bool german() const;
   QPointer<QWidget> parent_;
+  std::function<QString()> lang_;
 };
 
 }  // namespace tesmara

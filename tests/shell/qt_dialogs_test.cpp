@@ -14,6 +14,7 @@ namespace {
 struct Seen {
   QString title;
   QString text;
+  QString yes_label;
   Qt::TextFormat format = Qt::AutoText;
   bool parented = false;
 };
@@ -27,6 +28,7 @@ void answer_next_box(QMessageBox::StandardButton button, Seen& seen, QWidget* pa
     seen.text = box->text();
     seen.format = box->textFormat();
     seen.parented = box->parentWidget() == parent;
+    if (auto* yes = box->button(QMessageBox::Yes)) seen.yes_label = yes->text();
     box->button(button)->click();
   });
 }
@@ -63,5 +65,20 @@ TEST(QtDialogs, BoxesShowTheirTextPlainAndReturnTheAnswer) {
     EXPECT_EQ(dialogs.ask_yes_no(QStringLiteral("Ungespeichert"), text), a.expected);
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.text, text);
+  }
+}
+
+TEST(QtDialogs, YesNoButtonsFollowTheInterfaceLanguage) {
+  QWidget parent;
+  parent.show();
+  QString lang = QStringLiteral("de");
+  tesmara::QtDialogs dialogs(&parent, [&lang] { return lang; });
+  for (const auto& [code, label] : {std::pair{QStringLiteral("de"), QStringLiteral("Ja")},
+                                    std::pair{QStringLiteral("en"), QStringLiteral("&Yes")}}) {
+    lang = code;
+    Seen seen;
+    answer_next_box(QMessageBox::Yes, seen, &parent);
+    EXPECT_TRUE(dialogs.ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?")));
+    EXPECT_EQ(seen.yes_label, label) << code.toStdString();
   }
 }
