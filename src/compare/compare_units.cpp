@@ -144,9 +144,7 @@ CompareUnit code_unit(const QStringList& lines, int line, int line_end) {
   return u;
 }
 
-}  // namespace
-
-std::vector<CompareUnit> markdown_compare_units(const QString& text) {
+std::vector<CompareUnit> compare_units(const QString& text, bool with_tokens) {
   std::vector<CompareUnit> units;
   bool in_code = false;
   QStringList block;
@@ -173,7 +171,7 @@ std::vector<CompareUnit> markdown_compare_units(const QString& text) {
     CompareUnit u;
     u.text = rstrip_view(line).toString();
     u.key = key_of(stripped);
-    u.tokens = key_tokens(u.key);
+    if (with_tokens) u.tokens = key_tokens(u.key);
     u.line = number;
     u.line_end = number;
     u.kind = stripped.startsWith(u'#') ? QStringLiteral("heading") : QStringLiteral("rule");
@@ -184,23 +182,64 @@ std::vector<CompareUnit> markdown_compare_units(const QString& text) {
   return units;
 }
 
-QString semantic_key(const QString& text) { return key_of(text); }
-
-TokenSet key_tokens(const QString& key) {
-  // A key holds single blanks between its pieces and only characters of the Basic
-  // Multilingual Plane, so UTF-16 lengths are code point counts. The pieces are sorted as
-  // views; only the distinct ones are copied.
+// The blank-separated pieces of 3 or more characters of a key, sorted, without duplicates. A
+// key holds single blanks between its pieces and only characters of the Basic Multilingual
+// Plane, so UTF-16 lengths are code point counts.
+std::vector<QStringView> key_pieces(QStringView key) {
   std::vector<QStringView> pieces;
   qsizetype start = 0;
   const qsizetype n = key.size();
   while (start < n) {
     qsizetype end = key.indexOf(u' ', start);
     if (end < 0) end = n;
-    if (end - start >= 3) pieces.push_back(QStringView(key).mid(start, end - start));
+    if (end - start >= 3) pieces.push_back(key.mid(start, end - start));
     start = end + 1;
   }
   std::sort(pieces.begin(), pieces.end());
   pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+  return pieces;
+}
+
+template <typename Set>
+double overlap_of(const Set& a, const Set& b) {
+  if (a.empty() || b.empty()) return 0.0;
+  size_t shared = 0;
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j) {
+      ++i;
+    } else if (*j < *i) {
+      ++j;
+    } else {
+      ++shared;
+      ++i;
+      ++j;
+    }
+  }
+  return static_cast<double>(shared) / static_cast<double>(a.size() + b.size() - shared);
+}
+
+}  // namespace
+
+std::vector<CompareUnit> markdown_compare_units(const QString& text) { return compare_units(text, true); }
+
+std::vector<CompareUnit> markdown_compare_units_without_tokens(const QString& text) {
+  return compare_units(text, false);
+}
+
+std::vector<QStringView> token_views(const CompareUnit& unit) {
+  if (unit.kind == QStringLiteral("code")) return {u"code", u"format"};
+  return key_pieces(unit.key);
+}
+
+double token_overlap(const std::vector<QStringView>& a, const std::vector<QStringView>& b) { return overlap_of(a, b); }
+
+QString semantic_key(const QString& text) { return key_of(text); }
+
+TokenSet key_tokens(const QString& key) {
+  // The pieces are sorted as views; only the distinct ones are copied.
+  const std::vector<QStringView> pieces = key_pieces(key);
   TokenSet tokens;
   tokens.reserve(pieces.size());
   for (const QStringView piece : pieces) tokens.push_back(piece.toString());
@@ -381,24 +420,7 @@ std::set<QString> critical_tokens(const QString& text) {
   return out;
 }
 
-double token_overlap(const TokenSet& a, const TokenSet& b) {
-  if (a.empty() || b.empty()) return 0.0;
-  size_t shared = 0;
-  auto i = a.begin();
-  auto j = b.begin();
-  while (i != a.end() && j != b.end()) {
-    if (*i < *j) {
-      ++i;
-    } else if (*j < *i) {
-      ++j;
-    } else {
-      ++shared;
-      ++i;
-      ++j;
-    }
-  }
-  return static_cast<double>(shared) / static_cast<double>(a.size() + b.size() - shared);
-}
+double token_overlap(const TokenSet& a, const TokenSet& b) { return overlap_of(a, b); }
 
 double semantic_similarity(const CompareUnit& left, const CompareUnit& right) {
   if (left.key.isEmpty() || right.key.isEmpty()) return 0.0;

@@ -2,6 +2,7 @@
 // Compare units of a Markdown text (one per non-blank line outside code blocks, one per fenced
 // code block), their semantic keys and tokens, critical tokens, and the similarity of two units.
 #include <QString>
+#include <QStringView>
 #include <set>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct CompareUnit {
 inline const QString CODE_FORMAT_KEY = QStringLiteral("code-format-block");
 
 std::vector<CompareUnit> markdown_compare_units(const QString& text);
+// The same units with `tokens` left empty, for callers that take the tokens of a unit only
+// when they need them (token_views).
+std::vector<CompareUnit> markdown_compare_units_without_tokens(const QString& text);
+// The tokens markdown_compare_units gives a unit, as sorted distinct views into its key (into
+// static text for a code block); valid while the unit's key is.
+std::vector<QStringView> token_views(const CompareUnit& unit);
 
 QString semantic_key(const QString& text);
 TokenSet semantic_tokens(const QString& text);
@@ -35,6 +42,7 @@ std::set<QString> critical_tokens(const QString& text);
 double semantic_similarity(const CompareUnit& left, const CompareUnit& right);
 // Jaccard index of two token sets; 0.0 when either is empty.
 double token_overlap(const TokenSet& a, const TokenSet& b);
+double token_overlap(const std::vector<QStringView>& a, const std::vector<QStringView>& b);
 
 // "right-only" (empty left), "left-only" (empty right), "equal" (same keys) or "reworded".
 QString semantic_status(const QString& left_text, const QString& right_text);

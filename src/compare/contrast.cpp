@@ -60,9 +60,11 @@ namespace {
 
 // The greedy alignment: every left unit in order takes the best right unit from the first one
 // not yet taken on, skipped right units becoming rows of their own. `pair(left, right)` is
-// called once per row, in row order; either pointer may be null.
-template <typename Pair>
-void align_pairs(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right, Pair&& pair) {
+// called once per row, in row order; either pointer may be null. `overlap(l, r)` gives the
+// token overlap of left[l] and right[r].
+template <typename Overlap, typename Pair>
+void align_pairs(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right, Overlap&& overlap_of,
+                 Pair&& pair) {
   // Right keys are indexed once per alignment, when first needed, not once per compared pair.
   std::vector<std::optional<SequenceIndex>> right_keys(right.size());
   auto right_index = [&](size_t r) -> const SequenceIndex& {
@@ -71,7 +73,8 @@ void align_pairs(const std::vector<CompareUnit>& left, const std::vector<Compare
   };
 
   size_t next = 0;
-  for (const CompareUnit& lu : left) {
+  for (size_t l = 0; l < left.size(); ++l) {
+    const CompareUnit& lu = left[l];
     std::optional<size_t> best_index;
     double best = 0.0;
     std::optional<std::u32string> left_points;
@@ -88,7 +91,7 @@ void align_pairs(const std::vector<CompareUnit>& left, const std::vector<Compare
         } else if (lu.key == ru.key) {
           score = 1.0;
         } else {
-          const double overlap = token_overlap(lu.tokens, ru.tokens);
+          const double overlap = overlap_of(l, r);
           const qsizetype right_len = code_point_count(ru.key);
           const double ratio_bound =
               2.0 * static_cast<double>(std::min(left_len, right_len)) / static_cast<double>(left_len + right_len);
@@ -124,6 +127,30 @@ void align_pairs(const std::vector<CompareUnit>& left, const std::vector<Compare
   for (size_t r = next; r < right.size(); ++r) pair(nullptr, &right[r]);
 }
 
+// Token overlaps of units without stored tokens: each unit's token views are made once, when
+// first needed; most units meet a right unit with an equal key first and never need them.
+class LazyOverlap {
+ public:
+  LazyOverlap(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right)
+      : left_(left), right_(right), left_views_(left.size()), right_views_(right.size()) {}
+
+  double operator()(size_t l, size_t r) {
+    return token_overlap(views(left_, left_views_, l), views(right_, right_views_, r));
+  }
+
+ private:
+  static const std::vector<QStringView>& views(const std::vector<CompareUnit>& units,
+                                               std::vector<std::optional<std::vector<QStringView>>>& cache,
+                                               size_t i) {
+    if (!cache[i]) cache[i] = token_views(units[i]);
+    return *cache[i];
+  }
+
+  const std::vector<CompareUnit>& left_;
+  const std::vector<CompareUnit>& right_;
+  std::vector<std::optional<std::vector<QStringView>>> left_views_, right_views_;
+};
+
 // Coverage and traffic light from the counts.
 void finish_metrics(ContrastMetrics& m) {
   if (m.original == 0) {
@@ -139,12 +166,13 @@ void finish_metrics(ContrastMetrics& m) {
   m.ampel = m.critical > 0 ? QStringLiteral("rot") : m.right_only > 0 ? QStringLiteral("gelb") : QStringLiteral("gruen");
 }
 
-}  // namespace
-
-std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+template <typename Overlap>
+std::vector<ContrastRow> rows_of(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right,
+                                 Overlap&& overlap) {
   std::vector<ContrastRow> rows;
   rows.reserve(left.size() + right.size());
-  align_pairs(left, right, [&rows](const CompareUnit* l, const CompareUnit* r) { rows.push_back(contrast_row(l, r)); });
+  align_pairs(left, right, overlap,
+              [&rows](const CompareUnit* l, const CompareUnit* r) { rows.push_back(contrast_row(l, r)); });
 
   if (rows.empty()) {
     ContrastRow note;
@@ -157,32 +185,14 @@ std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const
   return rows;
 }
 
-std::vector<ContrastRow> semantic_contrast_rows(const Record& record) {
-  return align_units(markdown_compare_units(record.text), markdown_compare_units(perfect_instruction_text(record)));
-}
-
-ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows) {
-  ContrastMetrics m;
-  for (const ContrastRow& row : rows) {
-    const bool has_left = !row.left.isEmpty();
-    const bool has_right = !row.right.isEmpty();
-    if (has_left) ++m.original;
-    if (has_left && has_right) ++m.covered;
-    if (has_left && !has_right) ++m.left_only;
-    if (has_right && !has_left) ++m.right_only;
-    if (row.kind == QStringLiteral("code")) ++m.code_rows;
-    if (row.check == CHECK_MEANING_LOSS || row.check == CHECK_CRITICAL_DETAILS) ++m.critical;
-  }
-  finish_metrics(m);
-  return m;
-}
-
-ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
-  // What contrast_metrics counts over the rows of align_units, without building the rows:
-  // only the presence of each side, the code kind and the two critical checks count.
+// What contrast_metrics counts over the rows of the alignment, without building the rows:
+// only the presence of each side, the code kind and the two critical checks count.
+template <typename Overlap>
+ContrastMetrics metrics_of(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right,
+                           Overlap&& overlap) {
   ContrastMetrics m;
   bool any = false;
-  align_pairs(left, right, [&m, &any](const CompareUnit* l, const CompareUnit* r) {
+  align_pairs(left, right, overlap, [&m, &any](const CompareUnit* l, const CompareUnit* r) {
     any = true;
     const bool has_left = l && !l->text.isEmpty();
     const bool has_right = r && !r->text.isEmpty();
@@ -205,8 +215,47 @@ ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::v
   return m;
 }
 
+// The stored tokens of units that carry them.
+auto stored_overlap(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+  return [&left, &right](size_t l, size_t r) { return token_overlap(left[l].tokens, right[r].tokens); };
+}
+
+}  // namespace
+
+std::vector<ContrastRow> align_units(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+  return rows_of(left, right, stored_overlap(left, right));
+}
+
+std::vector<ContrastRow> semantic_contrast_rows(const Record& record) {
+  const std::vector<CompareUnit> left = markdown_compare_units_without_tokens(record.text);
+  const std::vector<CompareUnit> right = markdown_compare_units_without_tokens(perfect_instruction_text(record));
+  return rows_of(left, right, LazyOverlap(left, right));
+}
+
+ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows) {
+  ContrastMetrics m;
+  for (const ContrastRow& row : rows) {
+    const bool has_left = !row.left.isEmpty();
+    const bool has_right = !row.right.isEmpty();
+    if (has_left) ++m.original;
+    if (has_left && has_right) ++m.covered;
+    if (has_left && !has_right) ++m.left_only;
+    if (has_right && !has_left) ++m.right_only;
+    if (row.kind == QStringLiteral("code")) ++m.code_rows;
+    if (row.check == CHECK_MEANING_LOSS || row.check == CHECK_CRITICAL_DETAILS) ++m.critical;
+  }
+  finish_metrics(m);
+  return m;
+}
+
+ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
+  return metrics_of(left, right, stored_overlap(left, right));
+}
+
 ContrastMetrics semantic_contrast_metrics(const Record& record) {
-  return align_metrics(markdown_compare_units(record.text), markdown_compare_units(perfect_instruction_text(record)));
+  const std::vector<CompareUnit> left = markdown_compare_units_without_tokens(record.text);
+  const std::vector<CompareUnit> right = markdown_compare_units_without_tokens(perfect_instruction_text(record));
+  return metrics_of(left, right, LazyOverlap(left, right));
 }
 
 }  // namespace tesmara

@@ -164,7 +164,7 @@ TEST(CompareFastPaths, UnitsFollowTheSplitLines) {
   }
 }
 
-TEST(CompareFastPaths, MetricsWithoutRowsEqualTheRowMetrics) {
+TEST(CompareFastPaths, LazyTokensAndMetricsWithoutRowsEqualTheStoredPath) {
   std::mt19937 rng(14);
   const char* const lines[] = {"- Nutze `--root` fuer E:\\codex\\a.md", "## Titel", "1. Schritt 3.5", "```", "```py",
                                "Code nach Formatvorlage im Original", "* **Wichtig:** %APPDATA%", "", "***",
@@ -178,13 +178,36 @@ TEST(CompareFastPaths, MetricsWithoutRowsEqualTheRowMetrics) {
     record.text = text;
     record.title = QStringLiteral("AGENTS.md");
     record.project = round % 5 ? QStringLiteral("p") : CENTRAL_PROJECT;
-    const ContrastMetrics want = contrast_metrics(semantic_contrast_rows(record));
+    // The rows and metrics of a record take the tokens from the keys only when needed; the
+    // units with stored tokens must give the same.
+    const std::vector<ContrastRow> stored = align_units(markdown_compare_units(record.text),
+                                                        markdown_compare_units(perfect_instruction_text(record)));
+    const std::vector<ContrastRow> rows = semantic_contrast_rows(record);
+    ASSERT_EQ(rows.size(), stored.size()) << text.toStdString();
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const ContrastRow& a = rows[k];
+      const ContrastRow& b = stored[k];
+      ASSERT_EQ(std::tie(a.left, a.right, a.status, a.kind, a.check, a.left_line, a.right_line),
+                std::tie(b.left, b.right, b.status, b.kind, b.check, b.left_line, b.right_line))
+          << text.toStdString();
+    }
+    const ContrastMetrics want = contrast_metrics(stored);
     const ContrastMetrics got = semantic_contrast_metrics(record);
     ASSERT_EQ(std::tie(got.original, got.covered, got.coverage, got.left_only, got.right_only, got.code_rows,
                        got.critical, got.ampel),
               std::tie(want.original, want.covered, want.coverage, want.left_only, want.right_only, want.code_rows,
                        want.critical, want.ampel))
         << text.toStdString();
+    // The token views of every unit are its stored tokens, and give the same overlaps.
+    const std::vector<CompareUnit> units = markdown_compare_units(text + random_line(rng) + u'\n');
+    for (size_t k = 0; k < units.size(); ++k) {
+      const std::vector<QStringView> views = token_views(units[k]);
+      TokenSet as_texts;
+      for (const QStringView v : views) as_texts.push_back(v.toString());
+      ASSERT_EQ(as_texts, units[k].tokens) << text.toStdString();
+      const CompareUnit& other = units[(k * 7 + 3) % units.size()];
+      ASSERT_EQ(token_overlap(views, token_views(other)), token_overlap(units[k].tokens, other.tokens));
+    }
     // Two arbitrary unit lists, the empty ones included.
     const auto left = markdown_compare_units(round % 7 ? text : QString());
     const auto right = markdown_compare_units(round % 11 ? random_line(rng) + u'\n' + text.left(text.size() / 2) : QString());
