@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/html_entities.h"
 #include "common/text.h"
@@ -52,6 +53,17 @@ QStringView lower_view(QStringView s, QString& owned) {
   return owned;
 }
 
+// Whether `needle` (a few characters) occurs in `s`: a plain scan, cheaper than the general
+// search on the short texts of single lines.
+bool contains_text(QStringView s, std::u16string_view needle) {
+  const qsizetype m = static_cast<qsizetype>(needle.size());
+  const char16_t first = needle.front();
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.data());
+  for (qsizetype i = 0, last = s.size() - m; i <= last; ++i)
+    if (p[i] == first && std::u16string_view(p + i, static_cast<size_t>(m)) == needle) return true;
+  return false;
+}
+
 // What the removal of every "**" and then of every "__" leaves of a run made of "*" and "_"
 // only: true when nothing is left.
 bool marks_vanish(QStringView run) {
@@ -86,7 +98,8 @@ QString key_of(QStringView text) {
   s = strip_view(s);
   QString lowered;
   s = lower_view(s, lowered);
-  if (s.contains(u"code") && s.contains(u"formatvorlage") && s.contains(u"original")) return CODE_FORMAT_KEY;
+  if (contains_text(s, u"formatvorlage") && contains_text(s, u"code") && contains_text(s, u"original"))
+    return CODE_FORMAT_KEY;
   QString linked;
   // A link needs "[" and "](": without both the pattern cannot match.
   if (s.contains(u'[') && s.contains(u"](")) {

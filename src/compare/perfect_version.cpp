@@ -9,16 +9,32 @@ namespace tesmara {
 
 using namespace markdown_scan;
 
-QString clean_instruction_text(const QString& line) {
-  QString s = strip(line);
-  if (const qsizetype n = bullet_marker_length(s)) s = s.mid(n);
-  if (const qsizetype n = number_marker_length(s)) s = s.mid(n);
-  if (const qsizetype n = heading_marker_length(s)) s = s.mid(n);
-  s = unwrap_code_spans(s);
-  s.replace(QStringLiteral("**"), QString());
-  s.replace(QStringLiteral("__"), QString());
+namespace {
+
+// clean_instruction_text on a view: markers cut off by position, copies only for the steps
+// that change characters.
+QString clean_view(QStringView line) {
+  QStringView s = strip_view(line);
+  s = s.mid(bullet_marker_length(s));
+  s = s.mid(number_marker_length(s));
+  s = s.mid(heading_marker_length(s));
+  QString unwrapped;
+  if (s.contains(u'`')) {
+    unwrapped = unwrap_code_spans(s);
+    s = unwrapped;
+  }
+  if (s.contains(u"**") || s.contains(u"__")) {
+    QString plain = s.toString();
+    plain.replace(QStringLiteral("**"), QString());
+    plain.replace(QStringLiteral("__"), QString());
+    return collapse_space(plain);
+  }
   return collapse_space(s);
 }
+
+}  // namespace
+
+QString clean_instruction_text(const QString& line) { return clean_view(line); }
 
 QString perfect_instruction_text(const Record& record) {
   PerfectSource source;
@@ -59,30 +75,30 @@ QString perfect_instruction_text(const PerfectSource& source) {
 
   bool in_code = false;
   bool emitted = false;
-  for (const QString& line : split_lines(text)) {
-    const QString stripped = strip(line);
+  for_each_line(text, [&](QStringView line) {
+    const QStringView stripped = strip_view(line);
     if (is_fence(stripped)) {
       if (!in_code && !out.last().isEmpty()) out << QString();
-      out << rstrip(line);
+      out << rstrip_view(line).toString();
       in_code = !in_code;
       emitted = true;
-      continue;
+      return;
     }
     if (in_code) {
-      out << rstrip(line);
+      out << rstrip_view(line).toString();
       emitted = true;
-      continue;
+      return;
     }
-    if (stripped.isEmpty()) continue;
-    const QString cleaned = clean_instruction_text(stripped);
-    if (cleaned.isEmpty()) continue;
+    if (stripped.isEmpty()) return;
+    const QString cleaned = clean_view(stripped);
+    if (cleaned.isEmpty()) return;
     if (stripped.startsWith(u'#')) {
       out << QString() << QStringLiteral("### ") + cleaned;
     } else {
       out << QStringLiteral("- ") + cleaned;
     }
     emitted = true;
-  }
+  });
   if (!emitted)
     out << QStringLiteral("- Keine auswertbaren Regelzeilen gefunden; Originaldatei manuell pruefen.");
 

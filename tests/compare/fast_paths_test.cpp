@@ -133,6 +133,24 @@ TEST(CompareFastPaths, KeysAndTokensEqualThePlainPipeline) {
   }
 }
 
+TEST(CompareFastPaths, CleanedTextEqualsThePlainPipeline) {
+  auto reference = [](const QString& line) {
+    QString s = strip(line);
+    s = s.mid(bullet_marker_length(s));
+    s = s.mid(number_marker_length(s));
+    s = s.mid(heading_marker_length(s));
+    s = unwrap_code_spans(s);
+    s.replace(QStringLiteral("**"), QString());
+    s.replace(QStringLiteral("__"), QString());
+    return collapse_space(s);
+  };
+  std::mt19937 rng(15);
+  for (int round = 0; round < 20000; ++round) {
+    const QString line = random_line(rng);
+    ASSERT_EQ(clean_instruction_text(line), reference(line)) << line.toStdString();
+  }
+}
+
 TEST(CompareFastPaths, UnitsFollowTheSplitLines) {
   std::mt19937 rng(12);
   const char* const breaks[] = {"\n", "\r\n", "\r", "\u2028", "\x0b", "\n\n", "\n```\n", "\n```py\n"};
