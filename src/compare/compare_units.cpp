@@ -353,6 +353,101 @@ void find_web_addresses(const QString& t, Add& add) {
   }
 }
 
+// Word characters of an ASCII text: letters, digits and "_".
+inline bool is_ascii_word(char16_t c) { return is_ascii_alnum(c) || c == u'_'; }
+
+// A word boundary at `p` of an ASCII text: a word character on exactly one side.
+inline bool ascii_boundary(const QString& t, qsizetype p) {
+  const bool before = p > 0 && is_ascii_word(t.at(p - 1).unicode());
+  const bool after = p < t.size() && is_ascii_word(t.at(p).unicode());
+  return before != after;
+}
+
+// B\d+(?:[.,]\d+)?B on an ASCII text (B a word boundary).
+template <typename Add>
+void find_numbers(const QString& t, Add& add) {
+  const qsizetype n = t.size();
+  auto digit = [&t](qsizetype p) { return t.at(p) >= u'0' && t.at(p) <= u'9'; };
+  auto digits_end = [&](qsizetype p) {
+    while (p < n && digit(p)) ++p;
+    return p;
+  };
+  qsizetype i = 0;
+  while (i < n) {
+    if (!digit(i)) {
+      ++i;
+      continue;
+    }
+    const qsizetype j = digits_end(i);
+    // Inside a word no number starts, nor anywhere else in this run of digits.
+    if (i > 0 && is_ascii_word(t.at(i - 1).unicode())) {
+      i = j;
+      continue;
+    }
+    qsizetype end = -1;
+    if (j + 1 < n && (t.at(j) == u'.' || t.at(j) == u',') && digit(j + 1)) {
+      const qsizetype k = digits_end(j + 1);
+      if (ascii_boundary(t, k)) end = k;
+    }
+    if (end < 0 && ascii_boundary(t, j)) end = j;
+    if (end < 0) {
+      i = j;
+      continue;
+    }
+    add(QStringView(t).mid(i, end - i));
+    i = end;
+  }
+}
+
+// B[\w.-]+\.(?:md|txt|...)B on an ASCII text, the extensions tried in their listed order.
+template <typename Add>
+void find_file_names(const QString& t, Add& add) {
+  static constexpr std::u16string_view kExtensions[] = {
+      u"md", u"txt", u"py", u"ps1", u"bat", u"cmd", u"exe", u"json", u"html", u"css",
+      u"js", u"csv", u"xml", u"ods", u"xls", u"xlsx", u"yaml", u"yml", u"iss", u"spec"};
+  const qsizetype n = t.size();
+  auto in_name = [&t](qsizetype p) {
+    const char16_t c = t.at(p).unicode();
+    return is_ascii_word(c) || c == u'.' || c == u'-';
+  };
+  // The end of an extension that starts after the dot at `q` and ends at a boundary, or -1.
+  auto extension_end = [&](qsizetype q) -> qsizetype {
+    for (const std::u16string_view ext : kExtensions) {
+      const qsizetype e = q + 1 + static_cast<qsizetype>(ext.size());
+      if (e > n) continue;
+      bool same = true;
+      for (size_t k = 0; k < ext.size() && same; ++k) {
+        char16_t c = t.at(q + 1 + static_cast<qsizetype>(k)).unicode();
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+        same = c == ext[k];
+      }
+      if (same && ascii_boundary(t, e)) return e;
+    }
+    return -1;
+  };
+  qsizetype pos = 0;
+  while (pos < n) {
+    if (!in_name(pos) || !ascii_boundary(t, pos)) {
+      ++pos;
+      continue;
+    }
+    qsizetype run_end = pos;
+    while (run_end < n && in_name(run_end)) ++run_end;
+    // The greedy run gives back characters until a dot with an extension follows: the last
+    // such dot after the first character wins.
+    qsizetype end = -1;
+    for (qsizetype q = run_end - 1; q > pos && end < 0; --q)
+      if (t.at(q) == u'.') end = extension_end(q);
+    if (end < 0) {
+      // No later start in this run has a dot after it that works either.
+      pos = run_end;
+      continue;
+    }
+    add(QStringView(t).mid(pos, end - pos));
+    pos = end;
+  }
+}
+
 }  // namespace
 
 std::set<QString> critical_tokens(const QString& text) {
@@ -417,15 +512,22 @@ std::set<QString> critical_tokens(const QString& text) {
   // texts without surrogates (there a UTF-16 unit is a code point); those that need Unicode
   // letter and digit classes always go through the expressions.
   const bool by_hand = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+  // On an ASCII text the letter and digit classes are plain ASCII sets as well.
+  const bool ascii = by_hand && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
   if (by_hand) {
     find_drive_paths(text, add);
     find_variables(text, add);
     find_options(text, add);
     find_web_addresses(text, add);
   }
+  if (ascii) {
+    find_file_names(text, add);
+    find_numbers(text, add);
+  }
   for (size_t p = 0; p < std::size(patterns); ++p) {
     if (!may_match[p]) continue;
     if (by_hand && p != 3 && p != 4) continue;
+    if (ascii) continue;
     const QRegularExpression& re = patterns[p];
     auto it = re.globalMatch(text);
     while (it.hasNext()) add(it.next().capturedView(0));

@@ -30,7 +30,8 @@ const char* const kPieces[] = {
     "\xF0\x9D\x9F\x98", "\xF0\x9F\x98\x80", "a", "B", "md", "txt", ".md", ".JSON", ".js", "x.py",
     "file.Txt.", "code", "Formatvorlage", "ORIGINAL", "```", "Stand:", "x", "Regel", "Größe", "1. ",
     "2) ", "\u0663", "\u00B2", "'", "\"", "é", "\uFB01", "\u212A", "hTtPs://", "HTTP://)", "://", "s://x",
-    "a:\\", "::\\", "Z:\\`x", "%_%", "%a%b%", "%%", "-_", "--9", "---", "-Ä", "\u2028", "\u1680", "İ"};
+    "a:\\", "::\\", "Z:\\`x", "%_%", "%a%b%", "%%", "-_", "--9", "---", "-Ä", "\u2028", "\u1680", "İ",
+    ".xls", ".XLSX", "ps1", ".ps1", ".yaml", ".yml", ".spec", "a.b", "-.", "9.", ",8", "_1", "x1.md", "8_"};
 
 QString random_line(std::mt19937& rng) {
   QString s;
@@ -118,7 +119,8 @@ std::set<QString> reference_critical_tokens(const QString& text) {
 TEST(CompareFastPaths, CriticalTokensEqualTheExpressions) {
   std::mt19937 rng(13);
   for (int round = 0; round < 20000; ++round) {
-    const QString line = random_line(rng);
+    QString line = random_line(rng);
+    if (round % 2) line.removeIf([](QChar c) { return c.unicode() >= 0x80; });  // the ASCII-only path
     ASSERT_EQ(critical_tokens(line), reference_critical_tokens(line)) << line.toStdString();
   }
 }
