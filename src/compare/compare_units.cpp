@@ -280,9 +280,10 @@ template <typename Add>
 void find_drive_paths(const QString& t, Add& add) {
   const qsizetype n = t.size();
   auto stop = [](char16_t c) { return is_white(c) || c == u'`' || c == u'"' || c == u'\''; };
-  for (qsizetype i = t.indexOf(QStringLiteral(":\\")); i >= 0; i = t.indexOf(QStringLiteral(":\\"), i)) {
+  for (qsizetype i = t.indexOf(u':'); i >= 0; i = t.indexOf(u':', i)) {
     const qsizetype start = i - 1;
-    if (start < 0 || !is_ascii_letter(t.at(start).unicode()) || i + 2 >= n || stop(t.at(i + 2).unicode())) {
+    if (i + 1 >= n || t.at(i + 1) != u'\\' || start < 0 || !is_ascii_letter(t.at(start).unicode()) || i + 2 >= n ||
+        stop(t.at(i + 2).unicode())) {
       ++i;
       continue;
     }
@@ -334,7 +335,8 @@ void find_options(const QString& t, Add& add) {
 template <typename Add>
 void find_web_addresses(const QString& t, Add& add) {
   const qsizetype n = t.size();
-  for (qsizetype at = t.indexOf(QStringLiteral("://")); at >= 0; at = t.indexOf(QStringLiteral("://"), at + 1)) {
+  for (qsizetype at = t.indexOf(u':'); at >= 0; at = t.indexOf(u':', at + 1)) {
+    if (at + 2 >= n || t.at(at + 1) != u'/' || t.at(at + 2) != u'/') continue;
     if (at + 3 >= n || is_white(t.at(at + 3).unicode()) || t.at(at + 3) == u')') continue;
     // The scheme ends right before "://": "http" or "https" in any letter case.
     auto scheme_at = [&](qsizetype start) {
@@ -480,25 +482,6 @@ std::set<QString> critical_tokens(const QString& text) {
       QRegularExpression(QStringLiteral("%1\\p{Nd}+(?:[.,]\\p{Nd}+)?%1").arg(boundary)),
       QRegularExpression(QStringLiteral("[hH][tT][tT][pP][sS]?://[^%1)]+").arg(ws)),
   };
-  // A pattern can only match where its fixed characters occur; most lines hold few of them.
-  const bool has_digit = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-    return c.isDigit() || c.isSurrogate();
-  });
-  auto followed_by = [&text](QChar mark, const char* next) {
-    for (qsizetype i = text.indexOf(mark); i >= 0 && i + 1 < text.size(); i = text.indexOf(mark, i + 1)) {
-      const char16_t c = text.at(i + 1).unicode();
-      if (c < 128 && std::strchr(next, static_cast<char>(c)) && c != 0) return true;
-    }
-    return false;
-  };
-  const bool may_match[] = {
-      text.contains(QStringLiteral(":\\")),
-      text.contains(u'%'),
-      followed_by(u'-', "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
-      followed_by(u'.', "BCEHIJMOPSTXYbcehijmopstxy"),  // first letters of the extensions
-      has_digit,
-      text.contains(QStringLiteral("://")),
-  };
   std::set<QString> out;
   auto add = [&out](QStringView found) {
     // Trimming first gives the same text: lower-casing neither makes nor removes ".,;:".
@@ -509,11 +492,19 @@ std::set<QString> critical_tokens(const QString& text) {
     out.insert(lower(found.mid(b, e - b).toString()));
   };
   // The patterns whose classes are plain ASCII sets and white space are matched by hand on
-  // texts without surrogates (there a UTF-16 unit is a code point); those that need Unicode
-  // letter and digit classes always go through the expressions.
-  const bool by_hand = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
-  // On an ASCII text the letter and digit classes are plain ASCII sets as well.
-  const bool ascii = by_hand && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  // texts without surrogates (there a UTF-16 unit is a code point); on an ASCII text the
+  // letter and digit classes are plain ASCII sets as well. Otherwise those two patterns go
+  // through the expressions.
+  bool by_hand = true;
+  bool ascii = true;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) continue;
+    ascii = false;
+    if (c.isSurrogate()) {
+      by_hand = false;
+      break;
+    }
+  }
   if (by_hand) {
     find_drive_paths(text, add);
     find_variables(text, add);
@@ -523,11 +514,30 @@ std::set<QString> critical_tokens(const QString& text) {
   if (ascii) {
     find_file_names(text, add);
     find_numbers(text, add);
+    return out;
   }
+  // A pattern can only match where its fixed characters occur; most lines hold few of them.
+  auto followed_by = [&text](QChar mark, const char* next) {
+    for (qsizetype i = text.indexOf(mark); i >= 0 && i + 1 < text.size(); i = text.indexOf(mark, i + 1)) {
+      const char16_t c = text.at(i + 1).unicode();
+      if (c < 128 && std::strchr(next, static_cast<char>(c)) && c != 0) return true;
+    }
+    return false;
+  };
   for (size_t p = 0; p < std::size(patterns); ++p) {
-    if (!may_match[p]) continue;
     if (by_hand && p != 3 && p != 4) continue;
-    if (ascii) continue;
+    bool may_match = true;
+    switch (p) {
+      case 0: may_match = text.contains(QStringLiteral(":\\")); break;
+      case 1: may_match = text.contains(u'%'); break;
+      case 2: may_match = followed_by(u'-', "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"); break;
+      case 3: may_match = followed_by(u'.', "BCEHIJMOPSTXYbcehijmopstxy"); break;  // first letters of the extensions
+      case 4:
+        may_match = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c.isSurrogate(); });
+        break;
+      default: may_match = text.contains(QStringLiteral("://")); break;
+    }
+    if (!may_match) continue;
     const QRegularExpression& re = patterns[p];
     auto it = re.globalMatch(text);
     while (it.hasNext()) add(it.next().capturedView(0));
