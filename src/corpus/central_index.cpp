@@ -103,7 +103,7 @@ inline char32_t lower_code_point(char32_t c) {
 // outside the kept set go; blanks at the ends go. A backtick that opens or closes a span
 // disappears without breaking a white-space run, any other backtick is removed like other
 // characters. Lower-casing changes none of the marker, blank or backtick characters.
-QString normalize_stripped(QStringView low) {
+void normalize_stripped(QStringView low, QString& out) {
   const qsizetype n = low.size();
   qsizetype i = 0;
   while (i < n) {
@@ -113,7 +113,7 @@ QString normalize_stripped(QStringView low) {
   }
   // Output never needs more units than the input has, except for the rare character whose
   // lower case lies outside the BMP; that case grows the buffer below.
-  QString out;
+  // `out` may come with room from an earlier line: resizing it keeps that allocation.
   out.resize(n - i + 1);
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
   qsizetype len = 0;
@@ -158,15 +158,15 @@ QString normalize_stripped(QStringView low) {
   while (b > a && d[b - 1] == u' ') --b;
   out.truncate(b);
   if (a > 0) out.remove(0, a);
-  return out;
 }
 
-QString normalize_view(QStringView line) {
+void normalize_view(QStringView line, QString& out) {
   if (line.contains(u'&')) {
     const QString decoded = decode_html_references(line.toString());
-    return normalize_stripped(strip_view(decoded));
+    normalize_stripped(strip_view(decoded), out);
+    return;
   }
-  return normalize_stripped(strip_view(line));
+  normalize_stripped(strip_view(line), out);
 }
 
 // True when the line, lower-cased, begins with the ASCII text `prefix`. Only ASCII capitals
@@ -220,13 +220,12 @@ void for_each_line(const QString& text, F&& f) {
   if (start < n) f(++number, QStringView(p + start, n - start));
 }
 
-}  // namespace
-
-QString normalize_line(const QString& line) { return normalize_view(line); }
-
-std::vector<MeaningfulLine> meaningful_lines(const QString& text) {
-  std::vector<MeaningfulLine> result;
+// Calls `f(number, stripped, normalized)` for every meaningful line; `normalized` is one
+// buffer reused from line to line.
+template <typename F>
+void for_each_meaningful_line(const QString& text, F&& f) {
   bool in_code = false;
+  QString normalized;
   for_each_line(text, [&](int number, QStringView line) {
     const QStringView stripped = strip_view(line);
     if (stripped.startsWith(u"```")) {
@@ -236,18 +235,33 @@ std::vector<MeaningfulLine> meaningful_lines(const QString& text) {
     if (in_code || stripped.isEmpty()) return;
     const bool heading = stripped.startsWith(u'#');
     if (!heading && !is_bullet(stripped) && !is_rule_like(stripped)) return;
-    QString normalized = normalize_view(stripped);
+    normalize_view(stripped, normalized);
     if (normalized.size() < kMinNormalizedLength || count_code_points(normalized) < kMinNormalizedLength) return;
-    result.push_back({number, stripped.toString(), std::move(normalized)});
+    f(number, stripped, static_cast<const QString&>(normalized));
+  });
+}
+
+}  // namespace
+
+QString normalize_line(const QString& line) {
+  QString out;
+  normalize_view(line, out);
+  return out;
+}
+
+std::vector<MeaningfulLine> meaningful_lines(const QString& text) {
+  std::vector<MeaningfulLine> result;
+  for_each_meaningful_line(text, [&](int number, QStringView stripped, const QString& normalized) {
+    result.push_back({number, stripped.toString(), normalized});
   });
   return result;
 }
 
 std::vector<CompareLine> _compare_lines(const QString& text, const CentralIndex& index) {
   std::vector<CompareLine> out;
-  for (auto& line : meaningful_lines(text)) {
-    out.push_back({index.contains(line.normalized), line.number, std::move(line.text)});
-  }
+  for_each_meaningful_line(text, [&](int number, QStringView stripped, const QString& normalized) {
+    out.push_back({index.contains(normalized), number, stripped.toString()});
+  });
   return out;
 }
 
