@@ -23,6 +23,7 @@
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
 #include "shell/tooltip.h"
+#include "shell/wrap_cell.h"
 
 namespace tesmara {
 
@@ -42,37 +43,8 @@ QPalette colored_palette(const QString& background, const QString& foreground = 
   return p;
 }
 
-// A grid cell. The grid asks each cell for its size several times per layout, and a wrapping
-// label lays its whole text out for every such question; with thousands of cells that is most
-// of a render. The cell answers from its minimum width and remembers its height per width.
-class ContrastCell final : public QLabel {
- public:
-  using QLabel::QLabel;
-
-  // The grid takes the heights from heightForWidth; the hints only need to be cheap.
-  QSize sizeHint() const override {
-    const QMargins m = contentsMargins();
-    return {std::max(1, minimumWidth()), fontMetrics().lineSpacing() + 2 * margin() + m.top() + m.bottom()};
-  }
-  QSize minimumSizeHint() const override { return sizeHint(); }
-  int heightForWidth(int width) const override {
-    if (width != hfw_width_) {
-      hfw_height_ = QLabel::heightForWidth(width);
-      hfw_width_ = width;
-    }
-    return hfw_height_;
-  }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_width_ = -1;
-    QLabel::changeEvent(event);
-  }
-
- private:
-  mutable int hfw_width_ = -1;
-  mutable int hfw_height_ = 0;
-};
+// Grid cells: wrapping labels with cheap size hints.
+using ContrastCell = WrapCell;
 
 // The body of the grid. Its size comes from the canvas width and the cells' heights for it;
 // a size hint would lay every cell out once more at another width, so the hint is the minimum.

@@ -20,6 +20,7 @@
 #include "corrections/correction_actions.h"
 #include "corrections/correction_store.h"
 #include "shell/tooltip.h"
+#include "shell/wrap_cell.h"
 
 namespace tesmara {
 
@@ -65,37 +66,8 @@ class RetentionSpinBox final : public QSpinBox {
   }
 };
 
-// A cell of the issue table. The grid asks each cell for its size several times per layout,
-// and a wrapping label lays its whole text out for every such question; with hundreds of rows
-// that is most of a rendering. The cell gives a cheap size hint (its width comes from the
-// column weights anyway) and remembers its height per width.
-class IssueCell final : public QLabel {
- public:
-  using QLabel::QLabel;
-
-  QSize sizeHint() const override {
-    const QMargins m = contentsMargins();
-    return {1, fontMetrics().lineSpacing() + m.top() + m.bottom()};
-  }
-  QSize minimumSizeHint() const override { return sizeHint(); }
-  int heightForWidth(int width) const override {
-    if (width != hfw_width_) {
-      hfw_height_ = QLabel::heightForWidth(width);
-      hfw_width_ = width;
-    }
-    return hfw_height_;
-  }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_width_ = -1;
-    QLabel::changeEvent(event);
-  }
-
- private:
-  mutable int hfw_width_ = -1;
-  mutable int hfw_height_ = 0;
-};
+// Cells of the issue table: wrapping labels with cheap size hints.
+using IssueCell = WrapCell;
 
 QString background_of(const QWidget* w) { return w->palette().color(QPalette::Window).name(); }
 
