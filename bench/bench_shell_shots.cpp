@@ -17,18 +17,6 @@
 using namespace tesmara;
 
 namespace {
-// The folder comes from the command line, so no dialog is expected; any that comes is cancelled.
-class SilentDialogs : public Dialogs {
- public:
-  void information(const QString&, const QString&) override {}
-  void error(const QString&, const QString&) override {}
-  bool ask_yes_no(const QString&, const QString&) override { return false; }
-  std::optional<QString> choose_folder(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> save_as(const QString&, const QString&, const QString&, const QString&,
-                                 const QList<FileType>&) override {
-    return std::nullopt;
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -23,19 +23,7 @@ namespace tesmara {
 
 namespace {
 
-// Answers every dialog with a cancel. Nothing the auditor calls should ask; if something
-// did, cancelling is the answer that changes nothing.
-class NoDialogs : public Dialogs {
- public:
-  void information(const QString&, const QString&) override {}
-  void error(const QString&, const QString&) override {}
-  bool ask_yes_no(const QString&, const QString&) override { return false; }
-  std::optional<QString> choose_folder(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> save_as(const QString&, const QString&, const QString&, const QString&,
-                                 const QList<FileType>&) override {
-    return std::nullopt;
-  }
-};
+using NoDialogs = SilentDialogs;
 
 void err_line(const AuditConsole& console, const QString& line) {
   console.write_err((line + QLatin1Char('\n')).toUtf8());

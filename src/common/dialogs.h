@@ -29,6 +29,20 @@ class Dialogs {
                                          const QList<FileType>& types) = 0;
 };
 
+// Answers every dialog with a cancel or No and shows nothing: for runs where no question is
+// expected (the command-line auditor, benchmarks); whatever asks anyway changes nothing.
+class SilentDialogs : public Dialogs {
+ public:
+  void information(const QString&, const QString&) override {}
+  void error(const QString&, const QString&) override {}
+  bool ask_yes_no(const QString&, const QString&) override { return false; }
+  std::optional<QString> choose_folder(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> save_as(const QString&, const QString&, const QString&, const QString&,
+                                 const QList<FileType>&) override {
+    return std::nullopt;
+  }
+};
+
 // Test double: records every call and answers from queues (yes/no answers default to false,
 // folder and file answers to cancel when the queue is empty).
 class ScriptedDialogs : public Dialogs {
