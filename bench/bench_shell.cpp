@@ -18,9 +18,6 @@
 using namespace tesmara;
 
 namespace {
-}  // namespace
-
-namespace {
 
 struct Setup {
   QTemporaryDir tmp;

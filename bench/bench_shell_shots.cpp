@@ -16,9 +16,6 @@
 
 using namespace tesmara;
 
-namespace {
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
