@@ -23,6 +23,8 @@ std::vector<AuditRow> parallel_audit_rows(const std::vector<Record>& records, co
   threads = static_cast<unsigned>(std::min<size_t>(threads, slices));
   if (threads <= 1 && !progress) return audit_rows(records, review_status_file, lang);
 
+  // The review status file is read once; the slices share the map and the records.
+  const ReviewMap statuses = review_map(review_status_file);
   std::vector<std::vector<AuditRow>> parts(slices);
   std::atomic<size_t> next{0};
   std::mutex mutex;
@@ -37,9 +39,7 @@ std::vector<AuditRow> parallel_audit_rows(const std::vector<Record>& records, co
       const size_t start = index * slice;
       const size_t end = std::min(total, start + slice);
       try {
-        const std::vector<Record> part(records.begin() + static_cast<std::ptrdiff_t>(start),
-                                       records.begin() + static_cast<std::ptrdiff_t>(end));
-        parts[index] = audit_rows(part, review_status_file, lang);
+        parts[index] = audit_rows(records.data() + start, records.data() + end, statuses, lang);
       } catch (...) {
         const std::lock_guard<std::mutex> lock(mutex);
         if (!failure) failure = std::current_exception();

@@ -10,19 +10,29 @@
 
 namespace tesmara {
 
-std::vector<AuditRow> audit_rows(const std::vector<Record>& records, const QString& review_status_file,
-                                 const QString& lang) {
+ReviewMap review_map(const QString& review_status_file) {
   const ReviewStatuses statuses = load_review_statuses(review_status_file);
+  ReviewMap map;
+  map.reserve(static_cast<qsizetype>(statuses.entries.size()));
+  for (const auto& [key, value] : statuses.entries)
+    if (!map.contains(key)) map.insert(key, value);
+  return map;
+}
+
+std::vector<AuditRow> audit_rows(const Record* first, const Record* last, const ReviewMap& statuses,
+                                 const QString& lang) {
   std::vector<AuditRow> rows;
-  rows.reserve(records.size());
-  for (const Record& record : records) {
+  rows.reserve(static_cast<size_t>(last - first));
+  for (const Record* it = first; it != last; ++it) {
+    const Record& record = *it;
     const ContrastMetrics m = semantic_contrast_metrics(record);
     AuditRow row;
     row.source = record.project;
     row.project = record.project;
     row.title = record.title;
     row.path = record.path;
-    row.review = review_to_display(statuses.value(review_key(&record)).value_or(QStringLiteral("unreviewed")), lang);
+    const auto stored = statuses.constFind(review_key(&record));
+    row.review = review_to_display(stored != statuses.cend() ? *stored : QStringLiteral("unreviewed"), lang);
     row.ampel = m.ampel;
     row.coverage = m.coverage;
     row.original = m.original;
@@ -34,6 +44,12 @@ std::vector<AuditRow> audit_rows(const std::vector<Record>& records, const QStri
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::vector<AuditRow> audit_rows(const std::vector<Record>& records, const QString& review_status_file,
+                                 const QString& lang) {
+  const Record* first = records.data();
+  return audit_rows(first, first + records.size(), review_map(review_status_file), lang);
 }
 
 std::vector<AuditRow> audit_rows(AppHost& host) {

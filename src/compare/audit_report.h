@@ -2,6 +2,7 @@
 // The audit report: one row per loaded record with its review status, traffic light and
 // contrast metrics, written as JSON, CSV or HTML.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -31,6 +32,14 @@ struct AuditRow {
 std::vector<AuditRow> audit_rows(const std::vector<Record>& records, const QString& review_status_file,
                                  const QString& lang);
 std::vector<AuditRow> audit_rows(AppHost& host);
+
+// Stored review statuses by key, for many look-ups (the first entry of a key counts, as in
+// ReviewStatuses::value).
+using ReviewMap = QHash<QString, QString>;
+ReviewMap review_map(const QString& review_status_file);
+// The rows of the records in [first, last) with statuses from a map read before.
+std::vector<AuditRow> audit_rows(const Record* first, const Record* last, const ReviewMap& statuses,
+                                 const QString& lang);
 
 // The report texts as UTF-8 bytes with LF between lines (CSV: CR LF after every line).
 QByteArray audit_report_json(const std::vector<AuditRow>& rows);
