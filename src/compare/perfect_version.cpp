@@ -56,36 +56,48 @@ QString perfect_instruction_text(const PerfectSource& source) {
                             ? QStringLiteral("zentrale Root-Anweisung")
                             : QStringLiteral("projektlokale Anweisung fuer ") + project;
 
-  QStringList out;
-  out << QStringLiteral("PERFEKTE CODEX-FASSUNG FUER ") + title
-      << QString()
-      << QStringLiteral("Quelle: ") + path
-      << QStringLiteral("Geltung: ") + scope
-      << QStringLiteral("Bereich: ") + group
-      << QStringLiteral("Status: Nur GUI-/Web-Vorschau. Die Originaldatei wird dadurch nicht geaendert.")
-      << QString()
-      << QStringLiteral("## So soll Codex diese Datei anwenden")
-      << QStringLiteral("- Behandle diese Datei als ") + scope + u'.'
-      << QStringLiteral("- Nutze diese umformulierte Fassung als klare Arbeitsanweisung, nicht als separate "
-                        "neue Quelldatei.")
-      << QStringLiteral("- Wenn Originaltext und Vorschau voneinander abweichen, bleibt der Originaltext bis "
-                        "zu einer bestaetigten Aenderung massgeblich.")
-      << QString()
-      << QStringLiteral("## Ausfuehrbare Regeln aus der Datei");
+  // The lines go straight into one text, joined by line feeds as they come.
+  QString out;
+  out.reserve(text.size() + title.size() + path.size() + group.size() + 2 * scope.size() + 1024);
+  bool first_line = true;
+  bool last_empty = false;
+  auto line = [&](QStringView head, QStringView rest = {}) {
+    if (!first_line) out += u'\n';
+    first_line = false;
+    out += head;
+    out += rest;
+    last_empty = head.isEmpty() && rest.isEmpty();
+  };
+  line(u"PERFEKTE CODEX-FASSUNG FUER ", title);
+  line({});
+  line(u"Quelle: ", path);
+  line(u"Geltung: ", scope);
+  line(u"Bereich: ", group);
+  line(u"Status: Nur GUI-/Web-Vorschau. Die Originaldatei wird dadurch nicht geaendert.");
+  line({});
+  line(u"## So soll Codex diese Datei anwenden");
+  line(u"- Behandle diese Datei als ", scope);
+  out += u'.';
+  last_empty = false;
+  line(u"- Nutze diese umformulierte Fassung als klare Arbeitsanweisung, nicht als separate neue Quelldatei.");
+  line(u"- Wenn Originaltext und Vorschau voneinander abweichen, bleibt der Originaltext bis zu einer "
+       u"bestaetigten Aenderung massgeblich.");
+  line({});
+  line(u"## Ausfuehrbare Regeln aus der Datei");
 
   bool in_code = false;
   bool emitted = false;
-  for_each_line(text, [&](QStringView line) {
-    const QStringView stripped = strip_view(line);
+  for_each_line(text, [&](QStringView raw) {
+    const QStringView stripped = strip_view(raw);
     if (is_fence(stripped)) {
-      if (!in_code && !out.last().isEmpty()) out << QString();
-      out << rstrip_view(line).toString();
+      if (!in_code && !last_empty) line({});
+      line(rstrip_view(raw));
       in_code = !in_code;
       emitted = true;
       return;
     }
     if (in_code) {
-      out << rstrip_view(line).toString();
+      line(rstrip_view(raw));
       emitted = true;
       return;
     }
@@ -93,23 +105,22 @@ QString perfect_instruction_text(const PerfectSource& source) {
     const QString cleaned = clean_view(stripped);
     if (cleaned.isEmpty()) return;
     if (stripped.startsWith(u'#')) {
-      out << QString() << QStringLiteral("### ") + cleaned;
+      line({});
+      line(u"### ", cleaned);
     } else {
-      out << QStringLiteral("- ") + cleaned;
+      line(u"- ", cleaned);
     }
     emitted = true;
   });
-  if (!emitted)
-    out << QStringLiteral("- Keine auswertbaren Regelzeilen gefunden; Originaldatei manuell pruefen.");
+  if (!emitted) line(u"- Keine auswertbaren Regelzeilen gefunden; Originaldatei manuell pruefen.");
 
-  out << QString()
-      << QStringLiteral("## Umgang mit Unklarheiten")
-      << QStringLiteral("- Bei Widerspruechen gegen zentrale Regeln die Widerspruchsansicht nutzen.")
-      << QStringLiteral("- Empfehlungen nur nach ausdruecklicher Bestaetigung ausfuehren.")
-      << QStringLiteral("- Aenderungen an echten Dateien nur mit Sicherung und Rueckgaengig-Moeglichkeit "
-                        "speichern.");
+  line({});
+  line(u"## Umgang mit Unklarheiten");
+  line(u"- Bei Widerspruechen gegen zentrale Regeln die Widerspruchsansicht nutzen.");
+  line(u"- Empfehlungen nur nach ausdruecklicher Bestaetigung ausfuehren.");
+  line(u"- Aenderungen an echten Dateien nur mit Sicherung und Rueckgaengig-Moeglichkeit speichern.");
 
-  return strip(out.join(u'\n')) + u'\n';
+  return strip(out) + u'\n';
 }
 
 }  // namespace tesmara
