@@ -355,21 +355,37 @@ void find_web_addresses(const QString& t, Add& add) {
   }
 }
 
-// Word characters of an ASCII text: letters, digits and "_".
-inline bool is_ascii_word(char16_t c) { return is_ascii_alnum(c) || c == u'_'; }
+// Word characters and decimal digits of a text whose UTF-16 units are code points, as the two
+// classes of the file name and number patterns: on an ASCII text plain ASCII sets, otherwise
+// letters (L*), decimal digits (Nd) and "_".
+struct AsciiClasses {
+  static bool word(char16_t c) { return is_ascii_alnum(c) || c == u'_'; }
+  static bool digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+};
+struct UnicodeClasses {
+  static bool word(char16_t c) {
+    if (c < 0x80) return AsciiClasses::word(c);
+    return QChar::isLetter(c) || QChar::category(c) == QChar::Number_DecimalDigit;
+  }
+  static bool digit(char16_t c) {
+    if (c < 0x80) return AsciiClasses::digit(c);
+    return QChar::category(c) == QChar::Number_DecimalDigit;
+  }
+};
 
-// A word boundary at `p` of an ASCII text: a word character on exactly one side.
-inline bool ascii_boundary(const QString& t, qsizetype p) {
-  const bool before = p > 0 && is_ascii_word(t.at(p - 1).unicode());
-  const bool after = p < t.size() && is_ascii_word(t.at(p).unicode());
+// A word boundary at `p`: a word character on exactly one side.
+template <typename Classes>
+inline bool word_boundary(const QString& t, qsizetype p) {
+  const bool before = p > 0 && Classes::word(t.at(p - 1).unicode());
+  const bool after = p < t.size() && Classes::word(t.at(p).unicode());
   return before != after;
 }
 
-// B\d+(?:[.,]\d+)?B on an ASCII text (B a word boundary).
-template <typename Add>
+// B\d+(?:[.,]\d+)?B (B a word boundary) on a text without surrogates.
+template <typename Classes, typename Add>
 void find_numbers(const QString& t, Add& add) {
   const qsizetype n = t.size();
-  auto digit = [&t](qsizetype p) { return t.at(p) >= u'0' && t.at(p) <= u'9'; };
+  auto digit = [&t](qsizetype p) { return Classes::digit(t.at(p).unicode()); };
   auto digits_end = [&](qsizetype p) {
     while (p < n && digit(p)) ++p;
     return p;
@@ -382,16 +398,16 @@ void find_numbers(const QString& t, Add& add) {
     }
     const qsizetype j = digits_end(i);
     // Inside a word no number starts, nor anywhere else in this run of digits.
-    if (i > 0 && is_ascii_word(t.at(i - 1).unicode())) {
+    if (i > 0 && Classes::word(t.at(i - 1).unicode())) {
       i = j;
       continue;
     }
     qsizetype end = -1;
     if (j + 1 < n && (t.at(j) == u'.' || t.at(j) == u',') && digit(j + 1)) {
       const qsizetype k = digits_end(j + 1);
-      if (ascii_boundary(t, k)) end = k;
+      if (word_boundary<Classes>(t, k)) end = k;
     }
-    if (end < 0 && ascii_boundary(t, j)) end = j;
+    if (end < 0 && word_boundary<Classes>(t, j)) end = j;
     if (end < 0) {
       i = j;
       continue;
@@ -401,8 +417,9 @@ void find_numbers(const QString& t, Add& add) {
   }
 }
 
-// B[\w.-]+\.(?:md|txt|...)B on an ASCII text, the extensions tried in their listed order.
-template <typename Add>
+// B[\w.-]+\.(?:md|txt|...)B on a text without surrogates, the extensions tried in their listed
+// order. Linear in the text, where the expression needs quadratic time on long runs of names.
+template <typename Classes, typename Add>
 void find_file_names(const QString& t, Add& add) {
   static constexpr std::u16string_view kExtensions[] = {
       u"md", u"txt", u"py", u"ps1", u"bat", u"cmd", u"exe", u"json", u"html", u"css",
@@ -410,7 +427,7 @@ void find_file_names(const QString& t, Add& add) {
   const qsizetype n = t.size();
   auto in_name = [&t](qsizetype p) {
     const char16_t c = t.at(p).unicode();
-    return is_ascii_word(c) || c == u'.' || c == u'-';
+    return Classes::word(c) || c == u'.' || c == u'-';
   };
   // The end of an extension that starts after the dot at `q` and ends at a boundary, or -1.
   auto extension_end = [&](qsizetype q) -> qsizetype {
@@ -423,13 +440,13 @@ void find_file_names(const QString& t, Add& add) {
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
         same = c == ext[k];
       }
-      if (same && ascii_boundary(t, e)) return e;
+      if (same && word_boundary<Classes>(t, e)) return e;
     }
     return -1;
   };
   qsizetype pos = 0;
   while (pos < n) {
-    if (!in_name(pos) || !ascii_boundary(t, pos)) {
+    if (!in_name(pos) || !word_boundary<Classes>(t, pos)) {
       ++pos;
       continue;
     }
@@ -491,10 +508,9 @@ std::set<QString> critical_tokens(const QString& text) {
     while (e > b && trimmed(found.at(e - 1))) --e;
     out.insert(lower(found.mid(b, e - b).toString()));
   };
-  // The patterns whose classes are plain ASCII sets and white space are matched by hand on
-  // texts without surrogates (there a UTF-16 unit is a code point); on an ASCII text the
-  // letter and digit classes are plain ASCII sets as well. Otherwise those two patterns go
-  // through the expressions.
+  // On texts without surrogates (there a UTF-16 unit is a code point) every pattern is matched
+  // by hand, the file name and number classes as plain ASCII sets on an ASCII text. Only texts
+  // with characters beyond the basic plane go through the expressions.
   bool by_hand = true;
   bool ascii = true;
   for (const QChar c : text) {
@@ -512,8 +528,13 @@ std::set<QString> critical_tokens(const QString& text) {
     find_web_addresses(text, add);
   }
   if (ascii) {
-    find_file_names(text, add);
-    find_numbers(text, add);
+    find_file_names<AsciiClasses>(text, add);
+    find_numbers<AsciiClasses>(text, add);
+    return out;
+  }
+  if (by_hand) {
+    find_file_names<UnicodeClasses>(text, add);
+    find_numbers<UnicodeClasses>(text, add);
     return out;
   }
   // A pattern can only match where its fixed characters occur; most lines hold few of them.

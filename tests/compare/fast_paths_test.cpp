@@ -125,6 +125,17 @@ TEST(CompareFastPaths, CriticalTokensEqualTheExpressions) {
   }
 }
 
+TEST(CompareFastPaths, CriticalTokensOnLongRunsOfNames) {
+  // Long runs of name characters with word boundaries everywhere, with and without letters
+  // beyond ASCII; the hand matchers must agree with the expressions on them too.
+  QString dotted, with_umlaut, with_extension;
+  for (int i = 0; i < 3000; ++i) dotted += QStringLiteral("m.");
+  with_umlaut = QStringLiteral("ä ") + dotted + QStringLiteral("x");
+  with_extension = QStringLiteral("Größe ") + dotted + QStringLiteral("MD 12,5 \u0663.\u0664");
+  for (const QString& line : {dotted, with_umlaut, with_extension})
+    EXPECT_EQ(critical_tokens(line), reference_critical_tokens(line));
+}
+
 TEST(CompareFastPaths, KeysAndTokensEqualThePlainPipeline) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20000; ++round) {
