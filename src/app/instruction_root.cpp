@@ -12,7 +12,7 @@
 #include "common/path_text.h"
 #include "common/text.h"
 #include "corpus/app_host.h"
-#include "corpus/fs_names.h"
+#include "common/fs_util.h"
 
 namespace tesmara {
 

@@ -12,7 +12,7 @@
 #include "common/clock.h"
 #include "common/environment.h"
 #include "common/path_text.h"
-#include "corpus/fs_names.h"
+#include "common/fs_util.h"
 #include "shell/run_gui.h"
 
 #ifdef _WIN32

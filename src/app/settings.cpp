@@ -9,7 +9,7 @@
 #include "common/path_text.h"
 #include "common/text_io.h"
 #include "common/time_stamps.h"
-#include "corpus/fs_names.h"
+#include "common/fs_util.h"
 
 namespace tesmara {
 
@@ -46,13 +46,7 @@ ordered_json read_app_config(const Environment& env) {
 void save_app_config(const Environment& env, const Clock& clock, const QString& folder) {
   const QString path = settings_file_path(env);
   const QString dir = path_parent(path);
-  std::error_code ec;
-  const std::filesystem::path fs_dir = to_fs_path(dir);
-  std::filesystem::create_directories(fs_dir, ec);
-  if (ec) throw_file_error(ec, dir);
-  if (!std::filesystem::is_directory(fs_dir, ec)) {
-    throw_file_error(std::make_error_code(std::errc::not_a_directory), dir);
-  }
+  make_folders(dir);
 
   ordered_json config = read_app_config(env);
   config["instruction_root"] = to_std(path_text(folder));

@@ -2,12 +2,12 @@
 
 #include <system_error>
 
+#include "common/fs_util.h"
 #include "common/json_io.h"
 #include "common/os_error.h"
 #include "common/path_text.h"
 #include "common/text.h"
 #include "corpus/app_host.h"
-#include "corpus/fs_names.h"
 
 namespace tesmara {
 
@@ -25,29 +25,7 @@ const ReviewName kReviewNames[] = {
     {"rejected", "verworfen"},
 };
 
-void make_folders(const QString& path) {
-  std::error_code ec;
-  const std::filesystem::path p = to_fs_path(path);
-  std::filesystem::create_directories(p, ec);
-  if (ec) throw_file_error(ec, path);
-  if (!std::filesystem::is_directory(p, ec))
-    throw_file_error(std::make_error_code(std::errc::not_a_directory), path);
-}
 
-// The instruction folder may come from anywhere, so a link planted in the store (the file
-// itself or one of its folders) could lead the write to a file outside the folder. Every part
-// of the path below `base` that exists must be a plain file or folder.
-void refuse_links_below(const QString& base, const QString& path) {
-  const std::optional<QStringList> parts = path_relative_parts(path_lexically_normal(path), path_lexically_normal(base));
-  if (!parts) return;
-  QString current = path_lexically_normal(base);
-  for (const QString& part : *parts) {
-    current = path_join(current, part);
-    std::error_code ec;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(to_fs_path(current), ec)))
-      throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), current);
-  }
-}
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "common/path_text.h"
 #include "common/text.h"
 #include "corpus/catalogue.h"
-#include "corpus/fs_names.h"
+#include "common/fs_util.h"
 #include "corpus/parallel_for.h"
 
 #ifdef _WIN32

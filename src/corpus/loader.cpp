@@ -12,7 +12,7 @@
 #include "corpus/catalogue.h"
 #include "corpus/central_index.h"
 #include "corpus/discovery.h"
-#include "corpus/fs_names.h"
+#include "common/fs_util.h"
 #include "corpus/parallel_for.h"
 
 namespace tesmara {

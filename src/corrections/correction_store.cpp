@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/fs_util.h"
 #include "common/os_error.h"
 #include "common/path_text.h"
 #include "common/text.h"
@@ -23,26 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path to_fs(const QString& p) {
-#ifdef _WIN32
-  return fs::path(p.toStdWString());
-#else
-  return fs::path(QFile::encodeName(p).toStdString());
-#endif
-}
 
-QString from_fs(const fs::path& p) {
-#ifdef _WIN32
-  return QString::fromStdWString(p.wstring());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(p.string()));
-#endif
-}
 
 // Whether anything (also a dangling symbolic link) sits at `path`.
 bool entry_exists(const QString& path) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(to_fs(path), ec));
+  return fs::exists(fs::symlink_status(to_fs_path(path), ec));
 }
 
 int clamp_days(long long days) {
@@ -71,18 +58,6 @@ QString store_string(const ordered_json& obj, const char* key) {
 
 }  // namespace
 
-void refuse_links_below(const QString& base, const QString& path) {
-  const QString b = path_lexically_normal(base);
-  const auto rel = path_relative_parts(path_lexically_normal(path), b);
-  if (!rel) return;
-  QString current = b;
-  for (const QString& part : *rel) {
-    current = path_join(current, part);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(to_fs(current), ec)))
-      throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), current);
-  }
-}
 
 // ---- retention --------------------------------------------------------------------------
 
@@ -219,7 +194,7 @@ int cleanup_old_corrections(const RootState& state, const Clock& clock) {
     // Only folders inside the backups folder are ever deleted; a link is removed as a link.
     if (!backup_dir.isEmpty() && backups_real && path_safely_below(backup_dir, state.correction_backups, true)) {
       std::error_code ec;
-      fs::remove_all(to_fs(path_lexically_normal(backup_dir)), ec);
+      fs::remove_all(to_fs_path(path_lexically_normal(backup_dir)), ec);
     }
   }
   if (dropped > 0) {
@@ -356,19 +331,12 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
   return path;
 }
 
-// ---- helpers ----------------------------------------------------------------------------
 
-void make_folders(const QString& path) {
-  std::error_code ec;
-  const fs::path p = to_fs(path);
-  fs::create_directories(p, ec);
-  if (ec) throw_file_error(ec, path);
-  if (!fs::is_directory(p, ec)) throw_file_error(std::make_error_code(std::errc::not_a_directory), path);
-}
+// ---- helpers ----------------------------------------------------------------------------
 
 void copy_file_with_metadata(const QString& from, const QString& to) {
   std::error_code ec;
-  const fs::file_status st = fs::status(to_fs(from), ec);
+  const fs::file_status st = fs::status(to_fs_path(from), ec);
   if (ec) throw_file_error(ec, from);
   if (fs::is_directory(st)) throw_file_error(std::make_error_code(std::errc::is_a_directory), from);
   QFile in(from);
@@ -400,7 +368,7 @@ void copy_file_with_metadata(const QString& from, const QString& to) {
 }
 
 void remove_created_file(const QString& path) {
-  const fs::path p = to_fs(path);
+  const fs::path p = to_fs_path(path);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(p, ec);
   if (ec || !fs::exists(st) || fs::is_directory(st)) return;
@@ -409,10 +377,10 @@ void remove_created_file(const QString& path) {
 
 bool store_backups_are_real(const RootState& state) {
   std::error_code ec;
-  const fs::path root = fs::weakly_canonical(fs::absolute(to_fs(path_lexically_normal(state.root)), ec), ec);
+  const fs::path root = fs::weakly_canonical(fs::absolute(to_fs_path(path_lexically_normal(state.root)), ec), ec);
   if (ec) return false;
   const fs::path backups =
-      fs::weakly_canonical(fs::absolute(to_fs(path_lexically_normal(state.correction_backups)), ec), ec);
+      fs::weakly_canonical(fs::absolute(to_fs_path(path_lexically_normal(state.correction_backups)), ec), ec);
   if (ec) return false;
   const fs::path expected = root / "versionierung" / "tesmara-korrekturen" / "backups";
   return backups.lexically_normal() == expected.lexically_normal();
@@ -421,9 +389,9 @@ bool store_backups_are_real(const RootState& state) {
 bool path_safely_below(const QString& path, const QString& base, bool keep_last_link) {
   if (!path_is_strictly_below(path, base)) return false;
   std::error_code ec;
-  const fs::path real_base = fs::weakly_canonical(fs::absolute(to_fs(path_lexically_normal(base)), ec), ec);
+  const fs::path real_base = fs::weakly_canonical(fs::absolute(to_fs_path(path_lexically_normal(base)), ec), ec);
   if (ec) return false;
-  const fs::path p = fs::absolute(to_fs(path_lexically_normal(path)), ec);
+  const fs::path p = fs::absolute(to_fs_path(path_lexically_normal(path)), ec);
   if (ec) return false;
   fs::path real;
   if (keep_last_link) {
@@ -432,7 +400,7 @@ bool path_safely_below(const QString& path, const QString& base, bool keep_last_
     real = fs::weakly_canonical(p, ec);
   }
   if (ec) return false;
-  return path_is_strictly_below(from_fs(real), from_fs(real_base));
+  return path_is_strictly_below(from_fs_name(real), from_fs_name(real_base));
 }
 
 }  // namespace tesmara

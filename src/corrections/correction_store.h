@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/fs_util.h"
 #include "app/constants.h"
 #include "app/root_state.h"
 #include "common/clock.h"
@@ -91,12 +92,6 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
 
 // ---- helpers shared by the writers ------------------------------------------------------
 
-// Throws FileError (the system's "too many levels of symbolic links") when a component of
-// `path` below `base` is a symbolic link: a link planted in the store would otherwise turn a
-// store write into a write somewhere else. Paths not below `base` are not checked here.
-void refuse_links_below(const QString& base, const QString& path);
-// Creates a folder with all missing parents. Throws FileError.
-void make_folders(const QString& path);
 // Copies `from` onto `to` (atomically) with content, permission bits and time stamps.
 // Throws FileError.
 void copy_file_with_metadata(const QString& from, const QString& to);

@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "app/instruction_root.h"
+#include "common/fs_util.h"
 #include "common/os_error.h"
 #include "common/path_text.h"
 #include "common/text.h"
@@ -67,22 +68,15 @@ void set_text_colour(QWidget* w, const QColor& c) {
   w->setPalette(p);
 }
 
-std::filesystem::path fs_path(const QString& s) {
-#ifdef _WIN32
-  return std::filesystem::path(s.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(s).toStdString());
-#endif
-}
 
 // Copies a file to a target that must not exist yet and gives the copy the source's
 // modification time. Throws FileError with the operating system's message.
 void copy_with_time(const QString& from, const QString& to) {
   std::error_code ec;
-  std::filesystem::copy_file(fs_path(from), fs_path(to), std::filesystem::copy_options::none, ec);
+  std::filesystem::copy_file(to_fs_path(from), to_fs_path(to), std::filesystem::copy_options::none, ec);
   if (ec) throw_file_error(ec, to);
-  const auto t = std::filesystem::last_write_time(fs_path(from), ec);
-  if (!ec) std::filesystem::last_write_time(fs_path(to), t, ec);  // the copy itself is what matters
+  const auto t = std::filesystem::last_write_time(to_fs_path(from), ec);
+  if (!ec) std::filesystem::last_write_time(to_fs_path(to), t, ec);  // the copy itself is what matters
 }
 
 // A frame with a margin layout around one widget.
@@ -679,10 +673,7 @@ QString InstructionGui::backup_path(const QString& path) {
   const QFileInfo folder_info(folder);
   if (folder_info.isSymLink() || folder_info.isJunction())
     throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), folder);
-  std::error_code ec;
-  std::filesystem::create_directories(fs_path(folder), ec);
-  if (ec) throw_file_error(ec, folder);
-  if (!QFileInfo(folder).isDir()) throw_file_error(std::make_error_code(std::errc::not_a_directory), folder);
+  make_folders(folder);
   const QString stem = path_stem(path);
   const QString ext = path_suffix(path);
   const QString stamp = compact_stamp(clock_.now());
