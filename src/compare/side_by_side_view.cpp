@@ -23,7 +23,7 @@
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
 #include "shell/tooltip.h"
-#include "shell/wrap_cell.h"
+#include "shell/frame_table.h"
 
 namespace tesmara {
 
@@ -342,32 +342,17 @@ QWidget* SideBySideView::build_table(QWidget* parent) {
   auto* header_grid = new QGridLayout(header);
   header_grid->setContentsMargins(0, 0, 0, 0);
   header_grid->setSpacing(0);
-  QFont header_font(QStringLiteral("Tahoma"), 9);
-  header_font.setBold(true);
   const std::array<QString, 2> titles{host_.tr(QStringLiteral("Meine MD"), QStringLiteral("My MD")),
                                       host_.tr(QStringLiteral("Neue MD für Codex"), QStringLiteral("New MD for Codex"))};
   for (int c = 0; c < 2; ++c) {
-    QLabel* title = boxed_label(titles[static_cast<size_t>(c)], header, colored_palette(QStringLiteral("#d6d3ce")), 6, 4,
-                                QFrame::Panel, QFrame::Raised);
-    title->setFont(header_font);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header_grid->addWidget(title, 0, c);
+    header_grid->addWidget(table_header_label(titles[static_cast<size_t>(c)], header, QColor(0xd6, 0xd3, 0xce)), 0, c);
     header_grid->setColumnStretch(c, 1);
   }
   column->addWidget(header);
 
-  auto* canvas = new QScrollArea(table);
+  auto* canvas = table_canvas(table, QColor(0xf0, 0xf0, 0xf0));
   // The header columns stand over the body columns, which end at the scrollbar.
   header_grid->setContentsMargins(0, 0, canvas->verticalScrollBar()->sizeHint().width(), 0);
-  canvas->setFrameShape(QFrame::NoFrame);
-  canvas->setFocusPolicy(Qt::NoFocus);
-  canvas->setWidgetResizable(true);
-  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  canvas->viewport()->setAutoFillBackground(true);
-  canvas->viewport()->setPalette(colored_palette(QStringLiteral("#f0f0f0")));
   canvas->viewport()->installEventFilter(this);
   canvas_ = canvas;
   column->addWidget(canvas, 1);

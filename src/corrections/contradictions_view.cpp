@@ -20,7 +20,7 @@
 #include "corrections/correction_actions.h"
 #include "corrections/correction_store.h"
 #include "shell/tooltip.h"
-#include "shell/wrap_cell.h"
+#include "shell/frame_table.h"
 
 namespace tesmara {
 
@@ -40,13 +40,7 @@ const QString WHITE = QStringLiteral("#ffffff");
 const QString SELECTED = QStringLiteral("#d9edf7");
 const char* const WRAP_PROPERTY = "tesmara_wrap_width";
 
-void fill(QWidget* w, const QString& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, QColor(colour));
-  p.setColor(QPalette::WindowText, QColor(QStringLiteral("#000000")));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
+void fill(QWidget* w, const QString& colour) { fill_background(w, QColor(colour)); }
 
 // The retention spin box keeps any whole number the user types, also one outside 1 to 365:
 // "Speicherzeit setzen" clamps it (0 becomes 1, 400 becomes 365) instead of the box refusing
@@ -222,24 +216,13 @@ QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {
   fill(header, QStringLiteral("#d6d3ce"));
   auto* header_grid = new QGridLayout(header);
   header_grid->setSpacing(0);
-  QFont header_font(QStringLiteral("Tahoma"), 9);
-  header_font.setBold(true);
   const std::array<QString, 3> titles{
       host_.tr(QStringLiteral("Art"), QStringLiteral("Type")),
       host_.tr(QStringLiteral("Widerspruch"), QStringLiteral("Contradiction")),
       host_.tr(QStringLiteral("Anklickbare Empfehlung"), QStringLiteral("Clickable recommendation"))};
   const std::array<int, 3> weights{1, 3, 5};
   for (int c = 0; c < 3; ++c) {
-    auto* title = new QLabel(titles[static_cast<size_t>(c)], header);
-    title->setFont(header_font);
-    title->setFrameShape(QFrame::Panel);
-    title->setFrameShadow(QFrame::Raised);
-    title->setLineWidth(1);
-    title->setMargin(4);
-    title->setIndent(2);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header_grid->addWidget(title, 0, c);
+    header_grid->addWidget(table_header_label(titles[static_cast<size_t>(c)], header, QColor(0xd6, 0xd3, 0xce)), 0, c);
     header_grid->setColumnStretch(c, weights[static_cast<size_t>(c)]);
   }
   column->addWidget(header);
@@ -250,14 +233,7 @@ QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {
   box->setLineWidth(1);
   auto* box_layout = new QVBoxLayout(box);
   box_layout->setContentsMargins(1, 1, 1, 1);
-  auto* canvas = new QScrollArea(box);
-  canvas->setFrameShape(QFrame::NoFrame);
-  canvas->setFocusPolicy(Qt::NoFocus);
-  canvas->setWidgetResizable(true);
-  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  fill(canvas->viewport(), WHITE);
+  auto* canvas = table_canvas(box, QColor(WHITE));
   canvas->viewport()->installEventFilter(this);
   // The header columns stand over the body columns, which end at the scroll bar.
   header_grid->setContentsMargins(2, 0, canvas->verticalScrollBar()->sizeHint().width() + 2, 0);

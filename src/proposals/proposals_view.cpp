@@ -23,6 +23,7 @@
 #include "corrections/contradictions_view.h"
 #include "proposals/proposal_acceptance.h"
 #include "proposals/proposal_catalogue.h"
+#include "shell/frame_table.h"
 #include "shell/flow_frame.h"
 #include "shell/tooltip.h"
 
@@ -48,13 +49,7 @@ const QString PANEL = QStringLiteral("#ece9d8");
 const std::array<QString, 3> SORT_KEYS{QStringLiteral("title"), QStringLiteral("area"), QStringLiteral("target")};
 const char* const WRAP_PROPERTY = "tesmara_wrap_width";
 
-void fill(QWidget* w, const QString& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, QColor(colour));
-  p.setColor(QPalette::WindowText, QColor(QStringLiteral("#000000")));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
+void fill(QWidget* w, const QString& colour) { fill_background(w, QColor(colour)); }
 
 int catalogue_size() { return static_cast<int>(MEMORY_PROPOSAL_SETS.size()); }
 
@@ -251,22 +246,11 @@ QWidget* ProposalsView::build_list_pane(QWidget* parent) {
   fill(header, SELECTED);
   auto* header_grid = new QGridLayout(header);
   header_grid->setSpacing(0);
-  QFont header_font(QStringLiteral("Tahoma"), 9);
-  header_font.setBold(true);
   const std::array<QString, 3> titles{host_.tr(QStringLiteral("Vorschlag"), QStringLiteral("Proposal")),
                                       host_.tr(QStringLiteral("Bereich"), QStringLiteral("Area")),
                                       host_.tr(QStringLiteral("Ziel"), QStringLiteral("Target"))};
   for (int c = 0; c < 3; ++c) {
-    auto* label = new QLabel(titles[static_cast<size_t>(c)], header);
-    label->setFont(header_font);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Raised);
-    label->setLineWidth(1);
-    label->setMargin(4);
-    label->setIndent(2);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    fill(label, SELECTED);
+    QLabel* label = table_header_label(titles[static_cast<size_t>(c)], header, QColor(SELECTED));
     label->setProperty(COLUMN_PROPERTY, c);
     label->installEventFilter(this);
     tip(label, QStringLiteral("Klicken sortiert diese Spalte. Ziehen am Kopf verändert die Spaltenbreite."),
@@ -277,14 +261,7 @@ QWidget* ProposalsView::build_list_pane(QWidget* parent) {
   header_ = header;
   column->addWidget(header);
 
-  auto* canvas = new QScrollArea(pane);
-  canvas->setFrameShape(QFrame::NoFrame);
-  canvas->setFocusPolicy(Qt::NoFocus);
-  canvas->setWidgetResizable(true);
-  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  fill(canvas->viewport(), WHITE);
+  auto* canvas = table_canvas(pane, QColor(WHITE));
   canvas->viewport()->installEventFilter(this);
   header_grid->setContentsMargins(0, 0, canvas->verticalScrollBar()->sizeHint().width(), 0);
   auto* body = new QWidget;
