@@ -175,7 +175,7 @@ void PerfectView::preview_stage_perfect() {
 }
 
 void PerfectView::stage_current() {
-  stage_perfect_record(host_, [this] { host_.render_contradictions(); });
+  stage_perfect_record(host_, [this] { host_.render_history(); });
 }
 
 std::vector<QWidget*> PerfectView::preview_windows() const {

@@ -111,6 +111,9 @@ class GuiHost : public AppHost {
   virtual void render_proposals() = 0;
   virtual void render_perfect() = 0;
   virtual void render_side_by_side() = 0;
+  // Redraws only the correction history list of the contradictions view. Hosts without that
+  // view redraw the whole contradictions view instead.
+  virtual void render_history() { render_contradictions(); }
 
   // The editor of the Edit tab (also its page), for jumps into a line. Null between builds.
   virtual QPlainTextEdit* editor() = 0;

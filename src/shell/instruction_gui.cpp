@@ -36,6 +36,7 @@
 #include "corpus/editor_view.h"
 #include "corpus/file_tree_view.h"
 #include "corpus/loader.h"
+#include "corrections/contradictions_view.h"
 #include "shell/about_dialog.h"
 #include "shell/flow_frame.h"
 #include "shell/qt_dialogs.h"
@@ -559,6 +560,14 @@ void InstructionGui::render_compare() {
 }
 
 void InstructionGui::render_contradictions() { contradictions_view_->render(); }
+
+void InstructionGui::render_history() {
+  // Placeholder views (in tests) have no history list; they redraw whole.
+  if (auto* view = dynamic_cast<ContradictionsView*>(contradictions_view_.get()))
+    view->render_history();
+  else
+    render_contradictions();
+}
 void InstructionGui::render_proposals() { proposals_view_->render(); }
 void InstructionGui::render_perfect() { perfect_view_->render(); }
 void InstructionGui::render_side_by_side() { side_by_side_view_->render(); }

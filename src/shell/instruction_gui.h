@@ -54,6 +54,7 @@ class InstructionGui : public QObject, public GuiHost {
   QString status() const override { return status_var_; }
   void refresh_all_data() override;
   void render_contradictions() override;
+  void render_history() override;
 
   // GuiHost
   QWidget* main_window() override;
