@@ -3,7 +3,6 @@
 // the audit rows over a workspace of 200 files. Inputs are generated at run time.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <random>
 
@@ -129,11 +128,3 @@ void BM_AuditRows200Files(benchmark::State& state) {
 BENCHMARK(BM_AuditRows200Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,7 @@
 // the shown window), a render caused by one keystroke in the search entry, and a jump.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 // GCC 12 takes the optional answers of the scripted dialogs for uninitialised here.
@@ -98,12 +98,3 @@ void BM_JumpContrastMatch(benchmark::State& state) {
 BENCHMARK(BM_JumpContrastMatch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,7 +3,6 @@
 // that selects another row; the proposals table for comparison.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 // GCC 12 takes the optional answers of the scripted dialogs for uninitialised here.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -66,12 +65,3 @@ void BM_RenderProposals(benchmark::State& state) {
 BENCHMARK(BM_RenderProposals)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

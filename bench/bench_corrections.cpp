@@ -2,7 +2,6 @@
 // long correction history on disk.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "app/root_state.h"
@@ -79,11 +78,3 @@ void BM_CleanupKeepsAll(benchmark::State& state) {
 BENCHMARK(BM_CleanupKeepsAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
