@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "test_files.h"
 #include "app/root_state.h"
 #include "common/clock.h"
 #include "common/dialogs.h"
@@ -19,19 +20,11 @@
 
 namespace tesmara::testing {
 
+using test_files::file_bytes;
+using test_files::put_file;
+
 inline QDateTime fixed_start() { return QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)); }
 
-inline QByteArray file_bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return f.readAll();
-}
-
-inline void put_file(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
-}
 
 class CorrectionFixture {
  public:

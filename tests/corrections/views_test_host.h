@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "test_files.h"
 #include "common/clock.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
@@ -27,17 +28,8 @@
 
 namespace tesmara::test {
 
-inline QByteArray file_bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return f.readAll();
-}
-
-inline void put_file(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
-}
+using test_files::file_bytes;
+using test_files::put_file;
 
 // Sends a mouse event with the global position that belongs to `local`.
 inline void send_mouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton,
