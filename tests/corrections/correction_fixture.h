@@ -25,7 +25,6 @@ using test_files::put_file;
 
 inline QDateTime fixed_start() { return QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)); }
 
-
 class CorrectionFixture {
  public:
   CorrectionFixture() : root_(path_text(dir_.path())), clock(fixed_start()) {
