@@ -13,7 +13,7 @@
 #include "common/text_io.h"
 #include "compare/perfect_version.h"
 #include "corrections/perfect_staging.h"
-#include "shell/tooltip.h"
+#include "widgets/tooltip.h"
 
 namespace tesmara {
 

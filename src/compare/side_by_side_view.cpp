@@ -22,8 +22,8 @@
 #include "common/text.h"
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
-#include "shell/tooltip.h"
-#include "shell/frame_table.h"
+#include "widgets/tooltip.h"
+#include "widgets/frame_table.h"
 
 namespace tesmara {
 

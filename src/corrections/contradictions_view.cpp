@@ -19,8 +19,8 @@
 #include "common/text.h"
 #include "corrections/correction_actions.h"
 #include "corrections/correction_store.h"
-#include "shell/tooltip.h"
-#include "shell/frame_table.h"
+#include "widgets/tooltip.h"
+#include "widgets/frame_table.h"
 
 namespace tesmara {
 

@@ -23,9 +23,9 @@
 #include "corrections/contradictions_view.h"
 #include "proposals/proposal_acceptance.h"
 #include "proposals/proposal_catalogue.h"
-#include "shell/frame_table.h"
-#include "shell/flow_frame.h"
-#include "shell/tooltip.h"
+#include "widgets/frame_table.h"
+#include "widgets/flow_frame.h"
+#include "widgets/tooltip.h"
 
 namespace tesmara {
 

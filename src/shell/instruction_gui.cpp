@@ -37,11 +37,11 @@
 #include "corpus/file_tree_view.h"
 #include "corpus/loader.h"
 #include "corrections/contradictions_view.h"
-#include "shell/about_dialog.h"
-#include "shell/flow_frame.h"
+#include "widgets/about_dialog.h"
+#include "widgets/flow_frame.h"
 #include "shell/qt_dialogs.h"
 #include "shell/tab_views.h"
-#include "shell/tooltip.h"
+#include "widgets/tooltip.h"
 
 namespace tesmara {
 

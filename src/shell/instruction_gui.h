@@ -20,7 +20,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-#include "shell/flow_frame.h"
+#include "widgets/flow_frame.h"
 
 class QKeyEvent;
 

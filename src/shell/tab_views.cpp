@@ -9,7 +9,7 @@
 #include "compare/side_by_side_view.h"
 #include "corrections/contradictions_view.h"
 #include "proposals/proposals_view.h"
-#include "shell/help_pages.h"
+#include "widgets/help_pages.h"
 
 namespace tesmara {
 

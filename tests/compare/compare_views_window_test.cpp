@@ -11,7 +11,7 @@
 
 #include "common/path_text.h"
 #include "compare/side_by_side_view.h"
-#include "shell/flow_frame.h"
+#include "widgets/flow_frame.h"
 #include "qstring_print.h"
 #include "shell/gui_fixture.h"
 

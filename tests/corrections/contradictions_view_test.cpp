@@ -10,7 +10,7 @@
 #include <QTextCursor>
 
 #include "corrections/views_test_host.h"
-#include "shell/tooltip.h"
+#include "widgets/tooltip.h"
 
 namespace tesmara::test {
 namespace {

@@ -13,10 +13,10 @@
 #include <QUrl>
 #include <memory>
 
-#include "shell/about_dialog.h"
-#include "shell/help_pages.h"
-#include "shell/mini_html_renderer.h"
-#include "shell/product_info.h"
+#include "widgets/about_dialog.h"
+#include "widgets/help_pages.h"
+#include "widgets/mini_html_renderer.h"
+#include "widgets/product_info.h"
 #include "shell/gui_fixture.h"
 
 // Readable failure output.

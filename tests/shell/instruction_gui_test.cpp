@@ -13,7 +13,7 @@
 #include "common/text_io.h"
 #include "corpus/file_tree_view.h"
 #include "gui_fixture.h"
-#include "shell/tooltip.h"
+#include "widgets/tooltip.h"
 
 using namespace tesmara;
 using namespace tesmara::testing;

@@ -1,4 +1,4 @@
-#include "shell/mini_html_renderer.h"
+#include "widgets/mini_html_renderer.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "shell/about_dialog.h"
+#include "widgets/about_dialog.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/product_info.h"
-#include "shell/tooltip.h"
+#include "widgets/product_info.h"
+#include "widgets/tooltip.h"
 
 #if __has_include("app/constants.h")
 #include "app/constants.h"

@@ -1,4 +1,4 @@
-#include "shell/flow_frame.h"
+#include "widgets/flow_frame.h"
 
 #include <QResizeEvent>
 #include <QTimer>

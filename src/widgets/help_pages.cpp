@@ -1,10 +1,10 @@
-#include "shell/help_pages.h"
+#include "widgets/help_pages.h"
 
 #include <QPointer>
 #include <QTextEdit>
 
 #include "corpus/gui_host.h"
-#include "shell/mini_html_renderer.h"
+#include "widgets/mini_html_renderer.h"
 
 namespace tesmara {
 

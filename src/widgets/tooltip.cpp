@@ -1,4 +1,4 @@
-#include "shell/tooltip.h"
+#include "widgets/tooltip.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "shell/flow_frame.h"
+#include "widgets/flow_frame.h"
 
 namespace tesmara {
 

@@ -1,4 +1,4 @@
-#include "shell/frame_table.h"
+#include "widgets/frame_table.h"
 
 #include <QFont>
 #include <QPalette>

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/flow_frame.h"
+#include "widgets/flow_frame.h"
 
 using tesmara::FlowFrame;
 

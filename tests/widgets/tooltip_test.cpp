@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "shell/flow_frame.h"
-#include "shell/tooltip.h"
+#include "widgets/flow_frame.h"
+#include "widgets/tooltip.h"
 
 using tesmara::Tooltip;
 
