@@ -27,7 +27,7 @@ struct Setup {
   Setup() {
     env.home = tmp.path();
     env.current = tmp.path();
-    env.app = QStringLiteral(TESMARA_SOURCE_DIR);
+    env.app = QStringLiteral(TESMARA_SOURCE_DIR "/data");
     env.config = tmp.path();
     env.vars.insert(QStringLiteral("APPDATA"), tmp.path());
   }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   QTemporaryDir tmp;
   FakeEnvironment env;
   env.home = env.current = env.config = tmp.path();
-  env.app = QStringLiteral(TESMARA_SOURCE_DIR);
+  env.app = QStringLiteral(TESMARA_SOURCE_DIR "/data");
   env.vars.insert(QStringLiteral("APPDATA"), tmp.path());
   SystemClock clock;
   SilentDialogs dialogs;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "common/path_text.h"
@@ -18,10 +19,29 @@ QString SystemEnvironment::home_dir() const { return path_text(QDir::homePath())
 
 QString SystemEnvironment::current_dir() const { return path_text(QDir::currentPath()); }
 
+#ifndef TESMARA_INSTALLED_DATA_DIR
+#define TESMARA_INSTALLED_DATA_DIR ""
+#endif
+
+QString data_folder_for(const QString& program_dir, const QString& installed_data) {
+  const auto is_dir = [](const QString& path) { return QFileInfo(path).isDir(); };
+  if (is_dir(path_join(program_dir, QStringLiteral("assets"))) ||
+      is_dir(path_join(program_dir, QStringLiteral("internal"))))
+    return program_dir;
+  if (!installed_data.isEmpty()) {
+    const QString installed = path_text(QDir::cleanPath(path_join(program_dir, installed_data)));
+    if (is_dir(installed)) return installed;
+  }
+  return program_dir;
+}
+
 QString SystemEnvironment::app_dir() const {
-  if (!app_dir_.isEmpty()) return app_dir_;
-  if (QCoreApplication::instance()) return path_text(QCoreApplication::applicationDirPath());
-  return current_dir();
+  QString program_dir = app_dir_;
+  if (program_dir.isEmpty() && QCoreApplication::instance())
+    program_dir = path_text(QCoreApplication::applicationDirPath());
+  if (program_dir.isEmpty()) return current_dir();
+  // Where the install rules put the data files, relative to the installed program.
+  return data_folder_for(program_dir, QStringLiteral(TESMARA_INSTALLED_DATA_DIR));
 }
 
 QString SystemEnvironment::config_dir() const {

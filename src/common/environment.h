@@ -20,11 +20,18 @@ class Environment {
   virtual QString config_dir() const = 0;
 };
 
+// The folder with the program's own files (assets/, internal/) for a program in `program_dir`:
+// the program folder itself when it holds them (build folder, Windows, an unpacked archive),
+// else the data folder of an installed program (`program_dir` joined with `installed_data`,
+// for example "../share/codex-tesmara") when that exists, else the program folder.
+QString data_folder_for(const QString& program_dir, const QString& installed_data);
+
 class SystemEnvironment : public Environment {
  public:
   std::optional<QString> var(const QString& name) const override;
   QString home_dir() const override;
   QString current_dir() const override;
+  // The folder with the program's own files, found from the program folder (data_folder_for).
   QString app_dir() const override;
   QString config_dir() const override;
   // The program folder, taken from the program's own path before any application object exists.

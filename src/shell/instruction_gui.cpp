@@ -152,6 +152,14 @@ Record* InstructionGui::current() {
 
 QWidget* InstructionGui::main_window() { return window_.get(); }
 
+QString logo_path(const Environment& env) {
+  return path_join(env.app_dir(), QStringList{QStringLiteral("assets"), QStringLiteral("codex-tesmara-logo.png")});
+}
+
+QString header_logo_path(const Environment& env) {
+  return path_join(env.app_dir(), QStringList{QStringLiteral("assets"), QStringLiteral("codex-tesmara-logo-64.png")});
+}
+
 QString InstructionGui::_window_title() const {
   return tr(QStringLiteral("Codex-Tesmara Anweisungen - Editor"), QStringLiteral("Codex Tesmara Instructions - Editor"));
 }
@@ -165,15 +173,14 @@ void InstructionGui::_create_window() {
   window_->setWindowTitle(_window_title());
   window_->resize(1180, 760);
   window_->setMinimumSize(920, 560);
-  const QString assets = path_join(env_.app_dir(), QStringLiteral("assets"));
-  const QString icon_file = path_join(assets, QStringLiteral("codex-tesmara-logo.png"));
+  const QString icon_file = logo_path(env_);
   if (QFileInfo(icon_file).isFile() && logo_image_.load(icon_file)) {
     window_->setWindowIcon(QIcon(logo_image_));
     QApplication::setWindowIcon(QIcon(logo_image_));
   } else {
     logo_image_ = QPixmap();
   }
-  const QString header_file = path_join(assets, QStringLiteral("codex-tesmara-logo-64.png"));
+  const QString header_file = header_logo_path(env_);
   if (!(QFileInfo(header_file).isFile() && logo_header_image_.load(header_file))) logo_header_image_ = QPixmap();
   // Classic look first, then the native Windows look, then the toolkit default.
   const QStringList available = QStyleFactory::keys();

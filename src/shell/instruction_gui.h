@@ -26,6 +26,10 @@ class QKeyEvent;
 
 namespace tesmara {
 
+// The window icon and the header logo among the program's own files.
+QString logo_path(const Environment& env);
+QString header_logo_path(const Environment& env);
+
 class InstructionGui : public QObject, public GuiHost {
   Q_OBJECT
  public:
@@ -93,6 +97,10 @@ class InstructionGui : public QObject, public GuiHost {
 
   // Ctrl+E with the lower-case letter: no Shift, no Caps Lock.
   static bool is_lower_case_ctrl_e(const QKeyEvent& event);
+
+  // Whether the window icon and the header logo were loaded at start.
+  bool logo_loaded() const { return !logo_image_.isNull(); }
+  bool header_logo_loaded() const { return !logo_header_image_.isNull(); }
 
   // The folder line of the header.
   QString root_path_var() const { return root_path_var_; }

@@ -310,7 +310,7 @@ TEST(ProposalInstruction, TabShowsTheTextReadAtStartInBothLanguages) {
 
 TEST(ProposalInstruction, ShippedFileIsReadable) {
   FakeEnvironment env;
-  env.app = QStringLiteral(TESMARA_SOURCE_DIR);
+  env.app = QStringLiteral(TESMARA_SOURCE_DIR "/data");
   const QString text = read_proposal_instruction(env);
   EXPECT_NE(text, PROPOSAL_FALLBACK_INSTRUCTION);
   EXPECT_TRUE(text.startsWith(s("# Anweisung: Vorschläge aus Erinnerungen erstellen\n")));

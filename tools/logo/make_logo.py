@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Draws the program's logo (a document with text lines and a check badge on a navy tile)
-and writes assets/codex-tesmara-logo.png (256 x 256) and assets/codex-tesmara-logo-64.png
-(64 x 64). Standard library only: shapes are tested per sample point, 4 x 4 samples per
-pixel give the anti-aliasing, and the PNG is written with zlib.
+and writes data/assets/codex-tesmara-logo.png (256 x 256) and
+data/assets/codex-tesmara-logo-64.png (64 x 64), the program's own files, and the desktop
+icons packaging/icons/<size>/codex-tesmara.png in the hicolor sizes 16 to 256. Standard
+library only: shapes are tested per sample point, 4 x 4 samples per pixel give the
+anti-aliasing, and the PNG is written with zlib.
 
-Usage: python3 tools/logo/make_logo.py [output folder, default: assets next to tools/]
+Usage: python3 tools/logo/make_logo.py [assets folder [icons folder]]
+       (defaults: data/assets and packaging/icons of the repository)
 """
 import math
 import os
@@ -117,12 +120,27 @@ def write_png(path, size, pixels):
         f.write(png)
 
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets")
-    os.makedirs(out, exist_ok=True)
+    repo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(repo, "data", "assets")
+    icons = sys.argv[2] if len(sys.argv) > 2 else os.path.join(repo, "packaging", "icons")
+    rendered = {}
+
+    def pixels(size):
+        if size not in rendered:
+            rendered[size] = render(size)
+        return rendered[size]
+
+    os.makedirs(assets, exist_ok=True)
     for name, size in (("codex-tesmara-logo.png", 256), ("codex-tesmara-logo-64.png", 64)):
-        write_png(os.path.join(out, name), size, render(size))
+        write_png(os.path.join(assets, name), size, pixels(size))
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, str(size))
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, "codex-tesmara.png"), size, pixels(size))
 
 
 if __name__ == "__main__":
