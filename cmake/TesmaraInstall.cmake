@@ -95,6 +95,9 @@ if(UNIX AND NOT APPLE)
     install(FILES ${tesmara_pkg}/debian/copyright ${tesmara_gz_dir}/${name}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
   endforeach()
+  # The proposal instruction is data the window shows, not documentation of the package.
+  install(FILES ${tesmara_pkg}/debian/codex-tesmara.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME codex-tesmara COMPONENT gui)
   add_custom_target(tesmara_packaging_files ALL DEPENDS ${tesmara_gz_files})
 endif()
 
@@ -106,12 +109,12 @@ if(WIN32 AND Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
 endif()
 
 # ---------------------------------------------------------------------------------------------
-# CPack
+# CPack. The Debian descriptions begin with their one-line summary; a package-wide
+# CPACK_PACKAGE_DESCRIPTION_SUMMARY would be put in front of them.
 
 set(CPACK_PACKAGE_NAME codex-tesmara)
 set(CPACK_PACKAGE_VENDOR "Codex-Tesmara")
 set(CPACK_PACKAGE_VERSION ${TESMARA_APP_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor and auditor for the standing instructions of the Codex agent")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/codex-tesmara")
 set(CPACK_PACKAGE_CONTACT "Codex-Tesmara <kontakt@example.org>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY codex-tesmara)
@@ -134,6 +137,7 @@ set(CPACK_COMPONENTS_ALL gui audit)
 set(CPACK_COMPONENT_GUI_DISPLAY_NAME "Codex-Tesmara")
 set(CPACK_COMPONENT_AUDIT_DISPLAY_NAME "Codex-Tesmara auditor")
 set(CPACK_COMPONENT_GUI_DEPENDS audit)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
