@@ -55,6 +55,8 @@ if(UNIX AND NOT APPLE)
     install(FILES ${tesmara_pkg}/icons/${size}/codex-tesmara.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT gui)
   endforeach()
+  install(FILES ${tesmara_pkg}/icons/scalable/codex-tesmara.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT gui)
 
   # Manual pages and the Debian changelogs, compressed as Debian wants them (gzip -9n: no name,
   # no time stamp, so the same input gives the same bytes).

@@ -2,7 +2,8 @@
 """Draws the program's logo (a document with text lines and a check badge on a navy tile)
 and writes data/assets/codex-tesmara-logo.png (256 x 256) and
 data/assets/codex-tesmara-logo-64.png (64 x 64), the program's own files, and the desktop
-icons packaging/icons/<size>/codex-tesmara.png in the hicolor sizes 16 to 256. Standard
+icons packaging/icons/<size>/codex-tesmara.png in the hicolor sizes 16 to 256 and
+packaging/icons/scalable/codex-tesmara.svg. Standard
 library only: shapes are tested per sample point, 4 x 4 samples per pixel give the
 anti-aliasing, and the PNG is written with zlib.
 
@@ -20,6 +21,14 @@ PANEL = (0xEC, 0xE9, 0xD8)
 WHITE = (0xFF, 0xFF, 0xFF)
 
 
+SVG_SIZE = 256
+
+
+def u(v):
+    """A unit coordinate in the 256 x 256 view box of the SVG icon."""
+    return f"{v * SVG_SIZE:.2f}".rstrip("0").rstrip(".")
+
+
 def rounded_rect(x0, y0, x1, y1, r):
     def inside(x, y):
         if x < x0 or x > x1 or y < y0 or y > y1:
@@ -27,6 +36,8 @@ def rounded_rect(x0, y0, x1, y1, r):
         cx = min(max(x, x0 + r), x1 - r)
         cy = min(max(y, y0 + r), y1 - r)
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    inside.svg = ('<rect x="{}" y="{}" width="{}" height="{}" rx="{}" fill="{{}}"/>'
+                  .format(*(u(v) for v in (x0, y0, x1 - x0, y1 - y0, r))))
     return inside
 
 
@@ -41,11 +52,15 @@ def polygon(points):
                 if x < ax + (y - ay) * (bx - ax) / (by - ay):
                     hit = not hit
         return hit
+    inside.svg = '<polygon points="{}" fill="{{}}"/>'.format(" ".join(f"{u(x)},{u(y)}" for x, y in points))
     return inside
 
 
 def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    def inside(x, y):
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    inside.svg = '<circle cx="{}" cy="{}" r="{}" fill="{{}}"/>'.format(u(cx), u(cy), u(r))
+    return inside
 
 
 def stroke(points, half_width):
@@ -60,6 +75,9 @@ def stroke(points, half_width):
     def inside(x, y):
         return any(dist_to_segment(x, y, points[i], points[i + 1]) <= half_width
                    for i in range(len(points) - 1))
+    inside.svg = ('<polyline points="{}" fill="none" stroke="{{}}" stroke-width="{}" stroke-linecap="round" '
+                  'stroke-linejoin="round"/>'.format(" ".join(f"{u(x)},{u(y)}" for x, y in points),
+                                                    u(2 * half_width)))
     return inside
 
 
@@ -123,6 +141,14 @@ def write_png(path, size, pixels):
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
+def write_svg(path):
+    """The same shapes as a scalable icon."""
+    body = "\n".join("  " + inside.svg.format("#%02x%02x%02x" % color) for inside, color in SHAPES)
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{SVG_SIZE}" height="{SVG_SIZE}" '
+                f'viewBox="0 0 {SVG_SIZE} {SVG_SIZE}">\n{body}\n</svg>\n')
+
+
 def main():
     repo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(repo, "data", "assets")
@@ -141,6 +167,8 @@ def main():
         folder = os.path.join(icons, str(size))
         os.makedirs(folder, exist_ok=True)
         write_png(os.path.join(folder, "codex-tesmara.png"), size, pixels(size))
+    os.makedirs(os.path.join(icons, "scalable"), exist_ok=True)
+    write_svg(os.path.join(icons, "scalable", "codex-tesmara.svg"))
 
 
 if __name__ == "__main__":
