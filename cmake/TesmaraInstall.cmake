@@ -36,6 +36,21 @@ target_compile_definitions(tesmara_common PRIVATE TESMARA_INSTALLED_DATA_DIR="${
 
 install(TARGETS codex-tesmara RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
 install(TARGETS codex-tesmara-audit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT audit)
+if(UNIX AND NOT APPLE AND CMAKE_OBJCOPY)
+  # A stripped install (cpack, cmake --install --strip) also drops the compiler's .comment and
+  # .note sections, as Debian's own packaging does.
+  foreach(program codex-tesmara codex-tesmara-audit)
+    if(program STREQUAL "codex-tesmara")
+      set(component gui)
+    else()
+      set(component audit)
+    endif()
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+endif()" COMPONENT ${component})
+  endforeach()
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/assets ${CMAKE_SOURCE_DIR}/data/internal
         DESTINATION ${TESMARA_INSTALL_DATADIR} COMPONENT gui)
 
