@@ -21,7 +21,7 @@ class Environment {
 };
 
 // The folder with the program's own files (assets/, internal/) for a program in `program_dir`:
-// the program folder itself when it holds them (build folder, Windows, an unpacked archive),
+// the program folder itself when it holds them (the build folder; installed on Windows),
 // else the data folder of an installed program (`program_dir` joined with `installed_data`,
 // for example "../share/codex-tesmara") when that exists, else the program folder.
 QString data_folder_for(const QString& program_dir, const QString& installed_data);
