@@ -1,7 +1,10 @@
 // The stores' JSON: a parsed document dumps to a text that parses back to the same document,
-// the dump is a fixed point, the ASCII form is pure ASCII and parses to the same document,
-// and objects hold each key once.
+// the dump is a fixed point, the ASCII form is pure ASCII and parses to the same document;
+// objects hold each key once, with the last duplicate's value (as a plain map parse gives it)
+// at the place of the key's first occurrence (as the parser's key events give it).
 #include <set>
+#include <string>
+#include <vector>
 
 #include "common/json_io.h"
 #include "fuzz_support.h"
@@ -33,6 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<ordered_json> doc = parse_json(text);
   if (!doc) return 0;
   FUZZ_CHECK(keys_unique(*doc), fuzz::show(text));
+
+  const std::string utf8 = text.toStdString();
+  const nlohmann::json plain = nlohmann::json::parse(utf8, nullptr, false);
+  FUZZ_CHECK(!plain.is_discarded(), fuzz::show(text));
+  FUZZ_CHECK(nlohmann::json::parse(doc->dump()) == plain, fuzz::show(text));
+  if (doc->is_object()) {
+    std::vector<std::string> first_seen;
+    std::set<std::string> seen;
+    nlohmann::json::parser_callback_t keys = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& key) {
+      if (event == nlohmann::json::parse_event_t::key && depth == 1) {
+        const std::string k = key.get<std::string>();
+        if (seen.insert(k).second) first_seen.push_back(k);
+      }
+      return true;
+    };
+    (void)nlohmann::json::parse(utf8, keys, false);
+    std::vector<std::string> order;
+    for (auto it = doc->begin(); it != doc->end(); ++it) order.push_back(it.key());
+    FUZZ_CHECK(order == first_seen, fuzz::show(text));
+  }
 
   const QString dumped = dump_json(*doc);
   const std::optional<ordered_json> again = parse_json(dumped);
