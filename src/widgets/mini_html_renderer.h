@@ -20,7 +20,8 @@ struct HtmlToken {
 
 // Tolerant tokenizer: tag names are lower-cased, attributes are skipped, a self-closing tag
 // yields a start and an end tag, comments and declarations are dropped, a "<" that starts no
-// tag is text, adjacent text is reported as one token.
+// tag is text, adjacent text is reported as one token (text on the two sides of a comment or
+// declaration is two tokens).
 QVector<HtmlToken> tokenize_html(const QString& source);
 
 class MiniHtmlRenderer {
