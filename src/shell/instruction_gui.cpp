@@ -19,8 +19,10 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -759,7 +761,14 @@ void InstructionGui::refresh_all_data() {
     load_record(records_[static_cast<size_t>(found)]);
   } else {
     // Without any new record the previous one stays current and on screen.
-    if (records_.empty() && previous) detached_ = std::move(previous);
+    if (records_.empty() && previous) {
+      detached_ = std::move(previous);
+      // Reloading everything discards unsaved edits, also when no new record replaces the file.
+      if (editor_ && dirty_) {
+        set_editor_text(editor_, detached_->text);
+        dirty_ = false;
+      }
+    }
     _load_first();
   }
   render_contradictions();
@@ -776,6 +785,13 @@ void InstructionGui::set_language(const QString& value) {
   Record* old = current();
   const QString remembered = old ? old->path : QString();
   const bool was_detached = old && current_ < 0;
+  // Unsaved editor text outlives the rebuild, still marked unsaved, with the cursor where it was.
+  std::optional<QString> unsaved;
+  int cursor = 0;
+  if (dirty_ && editor_) {
+    unsaved = editor_text(editor_);
+    cursor = editor_->textCursor().position();
+  }
   lang_ = next;
   _set_folder_line(root_path_text(state_, lang_));
   window_->setWindowTitle(_window_title());
@@ -787,6 +803,13 @@ void InstructionGui::set_language(const QString& value) {
     load_record(*detached_);  // the editor must show the file that Save would write
   else
     _load_first();
+  if (unsaved && editor_ && current() && current()->path == remembered) {
+    set_editor_text(editor_, *unsaved);
+    QTextCursor c(editor_->document());
+    c.setPosition(std::clamp(cursor, 0, editor_->document()->characterCount() - 1));
+    editor_->setTextCursor(c);
+    editor_->document()->setModified(true);  // sets dirty through the change notification
+  }
   set_status(tr(QStringLiteral("Sprache umgeschaltet."), QStringLiteral("Language switched.")));
 }
 

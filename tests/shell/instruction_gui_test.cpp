@@ -364,7 +364,8 @@ TEST(InstructionGuiLanguage, SwitchRebuildsAndKeepsTheStateTable) {
   const QString beta = path_join(f.root, QStringLiteral("beta/AGENTS.md"));
   click_item(gui, item_for(gui, beta));
   const QString stored = gui.current()->text;
-  f.type(QStringLiteral("- wird verworfen"));
+  f.type(QStringLiteral("- bleibt ungespeichert"));
+  const QString edited = gui.editor()->toPlainText();
   gui.select_visible_tab(gui.visible_tabs()[7].first);
   gui.view_state().contrast_search = QStringLiteral("suche");
   gui.view_state().contrast_filter = QStringLiteral("gaps");
@@ -391,8 +392,9 @@ TEST(InstructionGuiLanguage, SwitchRebuildsAndKeepsTheStateTable) {
   EXPECT_EQ(active_tabs(gui), QStringList{"Edit"});
   EXPECT_EQ(gui.language_box()->currentText(), QStringLiteral("en"));
   EXPECT_EQ(gui.current()->path, beta);
-  EXPECT_EQ(gui.editor()->toPlainText(), stored);
-  EXPECT_FALSE(gui.dirty());
+  EXPECT_EQ(gui.current()->text, stored);
+  EXPECT_EQ(gui.editor()->toPlainText(), edited);
+  EXPECT_TRUE(gui.dirty());
   EXPECT_TRUE(gui.tree()->selectedItems().isEmpty());
   EXPECT_EQ(gui.tree()->topLevelItemCount(), 3);
   EXPECT_TRUE(gui.tree()->topLevelItem(0)->isExpanded());
