@@ -27,4 +27,21 @@ QString editor_text(const QPlainTextEdit* editor) {
   return raw;
 }
 
+QString UnkeptCharacter::name() const {
+  return QStringLiteral("U+%1").arg(static_cast<uint>(code_point), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<UnkeptCharacter> first_unkept_character(const QString& text) {
+  int line = 1;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\n') {
+      ++line;
+    } else if (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) {
+      return UnkeptCharacter{u, line};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace tesmara

@@ -652,15 +652,26 @@ void InstructionGui::load_record(Record& record) {
   for (TabView* v : {static_cast<TabView*>(contradictions_view_.get()), static_cast<TabView*>(perfect_view_.get()),
                      proposals_view_.get(), help_view_.get()})
     v->record_loading(r);
-  // 4. Editor content, without undo history and unmodified.
-  if (editor_) set_editor_text(editor_, r.text);
+  // 4. Editor content, without undo history and unmodified. A text with a character that the
+  // editor would turn into a line break is shown read-only, so no save can change it.
+  const std::optional<UnkeptCharacter> unkept = first_unkept_character(r.text);
+  if (editor_) {
+    set_editor_text(editor_, r.text);
+    editor_->setReadOnly(unkept.has_value());
+  }
   dirty_ = false;
   // 5. Renderings.
   render_compare();
   render_perfect();
   render_side_by_side();
   // 6. Status.
-  set_status(r.title + QStringLiteral(" geladen."));
+  if (unkept)
+    set_status(tr(QStringLiteral("%1 geladen, nur zum Lesen geöffnet: das Zeichen %2 in Zeile %3 bliebe beim "
+                                 "Speichern nicht erhalten."),
+                  QStringLiteral("%1 loaded read-only: the character %2 in line %3 would not survive saving."))
+                   .arg(r.title, unkept->name(), QString::number(unkept->line)));
+  else
+    set_status(r.title + QStringLiteral(" geladen."));
 }
 
 void InstructionGui::_mark_dirty(bool modified) {
@@ -699,6 +710,14 @@ QString InstructionGui::backup_path(const QString& path) {
 void InstructionGui::save_current() {
   Record* r = current();
   if (!r || !editor_) return;
+  if (const std::optional<UnkeptCharacter> unkept = first_unkept_character(r->text)) {
+    dialogs_->error(tr(QStringLiteral("Speichern fehlgeschlagen"), QStringLiteral("Save failed")),
+                    tr(QStringLiteral("%1 ist nur zum Lesen geöffnet: das Zeichen %2 in Zeile %3 bliebe beim "
+                                      "Speichern nicht erhalten."),
+                       QStringLiteral("%1 is open read-only: the character %2 in line %3 would not survive saving."))
+                        .arg(r->title, unkept->name(), QString::number(unkept->line)));
+    return;
+  }
   QString text = editor_text(editor_);
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   text += QLatin1Char('\n');

@@ -108,3 +108,49 @@ TEST(EditorUnsaved, UndoOfTheLastCorrectionAsksBeforeDroppingEdits) {
   EXPECT_EQ(f.bytes(agents), QByteArray(AGENTS));
   EXPECT_FALSE(gui.dirty());
 }
+
+TEST(EditorCharacters, SavingKeepsEveryCharacterNobodyEdited) {
+  // Characters the editor keeps: an edit at the end and a save leave them byte for byte.
+  GuiFixture f;
+  f.put_corpus();
+  const QByteArray kept = "- a\xc2\xa0" "b\xe2\x80\xa8" "c\x0b" "d\x0c" "e\xc2\x85" "f\xef\xbf\xbc" "g\xef\xbb\xbf" "h\t\x01i\n";
+  const QString plain = f.put(QStringLiteral("beta/AGENTS.md"), kept);
+  InstructionGui& gui = f.start("en");
+  click_item(gui, item_for(gui, plain));
+  EXPECT_FALSE(gui.editor()->isReadOnly());
+  f.type(QStringLiteral("- neu"));
+  gui.save_current();
+  EXPECT_EQ(f.bytes(plain), kept + "- neu\n");
+
+  // Characters the editor would turn into line breaks: the file opens read-only, the status
+  // names the first one with its line, and saving writes nothing.
+  struct Case {
+    const char* utf8;
+    const char* name;
+  };
+  for (const Case& c : std::vector<Case>{{"\xe2\x80\xa9", "U+2029"}, {"\xef\xb7\x90", "U+FDD0"},
+                                          {"\xef\xb7\x91", "U+FDD1"}}) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = QByteArray("- erste Zeile\n- zweite ") + c.utf8 + " Zeile\n- dritte \xe2\x80\xa9\n";
+    const QString path = f.put(QStringLiteral("alpha/arbeitsregeln.md"), bytes);
+    gui.refresh_all_data();
+    click_item(gui, item_for(gui, path));
+    ASSERT_EQ(gui.current()->path, path);
+    EXPECT_TRUE(gui.editor()->isReadOnly());
+    EXPECT_EQ(gui.status(), QStringLiteral("arbeitsregeln.md loaded read-only: the character %1 in line 2 would not "
+                                           "survive saving.")
+                                .arg(QString::fromLatin1(c.name)));
+    const size_t errors = f.dialogs.of_kind("error").size();
+    gui.save_current();
+    ASSERT_EQ(f.dialogs.of_kind("error").size(), errors + 1);
+    EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Save failed"));
+    EXPECT_EQ(f.dialogs.calls.back().text,
+              QStringLiteral("arbeitsregeln.md is open read-only: the character %1 in line 2 would not survive saving.")
+                  .arg(QString::fromLatin1(c.name)));
+    EXPECT_EQ(f.bytes(path), bytes);
+    EXPECT_FALSE(QFileInfo::exists(path_join(f.root, QStringLiteral("alpha/versionierung"))));
+  }
+  // The next plain file is editable again.
+  click_item(gui, item_for(gui, plain));
+  EXPECT_FALSE(gui.editor()->isReadOnly());
+}
