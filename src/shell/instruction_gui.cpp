@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -121,6 +123,15 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
   proposals_view_ = (factories_.proposals ? factories_.proposals : defaults.proposals)(*this);
   help_view_ = (factories_.help ? factories_.help : defaults.help)(*this);
   side_by_side_view_ = (factories_.side_by_side ? factories_.side_by_side : defaults.side_by_side)(*this);
+  // Changes that other programs (the coding agent itself) make to the open file. Several
+  // notifications of one write (truncate, write, rename) are looked at once, a moment later.
+  watcher_ = new QFileSystemWatcher(this);
+  disk_timer_ = new QTimer(this);
+  disk_timer_->setSingleShot(true);
+  disk_timer_->setInterval(100);
+  connect(disk_timer_, &QTimer::timeout, this, [this] { _check_disk(); });
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString&) { disk_timer_->start(); });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) { disk_timer_->start(); });
   // 4. Instruction folder (may ask through the dialogs).
   settings_error_ = ensure_instruction_root_selected(state_, env_, clock_, *dialogs_, lang_);
   // 5. Folder line.
@@ -664,6 +675,7 @@ void InstructionGui::load_record(Record& record) {
   render_compare();
   render_perfect();
   render_side_by_side();
+  _watch_current();
   // 6. Status.
   if (unkept)
     set_status(tr(QStringLiteral("%1 geladen, nur zum Lesen geöffnet: das Zeichen %2 in Zeile %3 bliebe beim "
@@ -718,6 +730,24 @@ void InstructionGui::save_current() {
                         .arg(r->title, unkept->name(), QString::number(unkept->line)));
     return;
   }
+  // Another program may have changed the file since it was loaded: overwriting that asks
+  // first (the box's default is No).
+  if (QFileInfo(r->path).isFile()) {
+    std::optional<QString> on_disk;
+    try {
+      on_disk = read_text(r->path);
+    } catch (const FileError&) {
+    }
+    if (on_disk && *on_disk != r->text &&
+        !dialogs_->ask_yes_no(tr(QStringLiteral("Datei außerhalb geändert"), QStringLiteral("File changed outside")),
+                              tr(QStringLiteral("%1 wurde seit dem Laden außerhalb des Editors geändert. Trotzdem "
+                                                "speichern und diese Änderungen überschreiben? Vorher wird eine "
+                                                "Sicherung angelegt."),
+                                 QStringLiteral("%1 was changed outside the editor since it was loaded. Save anyway "
+                                                "and overwrite those changes? A backup is made first."))
+                                  .arg(r->path)))
+      return;
+  }
   QString text = editor_text(editor_);
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   text += QLatin1Char('\n');
@@ -732,6 +762,7 @@ void InstructionGui::save_current() {
   }
   r->text = text;
   r->compare = _compare_lines(text, central_index_);
+  _watch_current();  // the write replaced the file
   editor_->document()->setModified(false);
   dirty_ = false;
   render_compare();
@@ -739,6 +770,59 @@ void InstructionGui::save_current() {
   render_side_by_side();
   render_contradictions();
   set_status(tr(QStringLiteral("Gespeichert. Backup: "), QStringLiteral("Saved. Backup: ")) + backup);
+}
+
+void InstructionGui::_watch_current() {
+  if (!watcher_) return;
+  const QStringList watched = watcher_->files() + watcher_->directories();
+  if (!watched.isEmpty()) watcher_->removePaths(watched);
+  Record* r = current();
+  if (!r) return;
+  // The folder too: a file that is replaced by a rename or deleted and written again is seen
+  // through its folder.
+  const QString folder = path_parent(r->path);
+  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
+  if (QFileInfo(r->path).isFile()) watcher_->addPath(r->path);
+}
+
+void InstructionGui::_check_disk() {
+  Record* r = current();
+  if (!r) return;
+  _watch_current();
+  if (!QFileInfo(r->path).isFile()) {
+    set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors gelöscht."),
+                  QStringLiteral("%1 was deleted outside the editor."))
+                   .arg(r->title));
+    return;
+  }
+  QString on_disk;
+  try {
+    on_disk = read_text(r->path);
+  } catch (const FileError&) {
+    return;  // unreadable for now; the next change is looked at again
+  }
+  if (on_disk == r->text) return;  // this program's own save, or a write that changed nothing
+  if (dirty_) {
+    set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors geändert. Die ungespeicherten Änderungen bleiben im "
+                                 "Editor; Speichern fragt vor dem Überschreiben."),
+                  QStringLiteral("%1 was changed outside the editor. The unsaved changes stay in the editor; saving "
+                                 "asks before overwriting."))
+                   .arg(r->title));
+    return;
+  }
+  const int cursor = editor_ ? editor_->textCursor().position() : 0;
+  r->text = on_disk;
+  r->compare = _compare_lines(on_disk, central_index_);
+  load_record(*r);
+  if (editor_) {
+    QTextCursor c(editor_->document());
+    c.setPosition(std::clamp(cursor, 0, editor_->document()->characterCount() - 1));
+    editor_->setTextCursor(c);
+  }
+  render_contradictions();
+  set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors geändert und neu geladen."),
+                QStringLiteral("%1 was changed outside the editor and has been reloaded."))
+                 .arg(r->title));
 }
 
 void InstructionGui::reload_current() {

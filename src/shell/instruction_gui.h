@@ -22,7 +22,9 @@
 
 #include "widgets/flow_frame.h"
 
+class QFileSystemWatcher;
 class QKeyEvent;
+class QTimer;
 
 namespace tesmara {
 
@@ -120,6 +122,10 @@ class InstructionGui : public QObject, public GuiHost {
   void _bind_shortcuts();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void _set_folder_line(const QString& text);
+  // Watches the current file and its folder for changes made by other programs.
+  void _watch_current();
+  // Runs shortly after such a change: reloads a clean editor, or says that the file changed.
+  void _check_disk();
   QString _window_title() const;
   int _index_of_path(const QString& path) const;
   std::function<QString(const QString&, const QString&)> _tr_fn() const;
@@ -170,6 +176,8 @@ class InstructionGui : public QObject, public GuiHost {
   QPointer<QStackedWidget> notebook_;
   QPointer<FlowFrame> tab_button_bar_;
   std::vector<std::pair<QPointer<QWidget>, QPointer<QPushButton>>> visible_tabs_;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* disk_timer_ = nullptr;
   bool tab_registry_ = false;
   bool ctrl_e_filter_ = false;
 };

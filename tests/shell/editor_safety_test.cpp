@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -153,4 +154,91 @@ TEST(EditorCharacters, SavingKeepsEveryCharacterNobodyEdited) {
   // The next plain file is editable again.
   click_item(gui, item_for(gui, plain));
   EXPECT_FALSE(gui.editor()->isReadOnly());
+}
+
+namespace {
+
+// Another program writes the file: a shell that replaces its content in place, or writes a
+// new file and renames it over the old one, as editors and agents do.
+void write_from_other_process(const QString& path, const QByteArray& content, bool by_rename) {
+  const QString script = by_rename ? QStringLiteral("printf '%s' \"$1\" > \"$2.neu\" && mv \"$2.neu\" \"$2\"")
+                                   : QStringLiteral("printf '%s' \"$1\" > \"$2\"");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                                    QString::fromUtf8(content), path}),
+            0);
+}
+
+// Lets events run until the condition holds (at most two seconds).
+template <class Condition>
+bool wait_for(Condition condition) {
+  for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(20);
+  return condition();
+}
+
+}  // namespace
+
+TEST(EditorOutsideChange, CleanEditorReloadsAndSaysSo) {
+  for (const bool by_rename : {false, true}) {
+    SCOPED_TRACE(by_rename ? "rename" : "in place");
+    GuiFixture f;
+    f.put_corpus();
+    InstructionGui& gui = f.start("de");
+    const QString beta = path_join(f.root, QStringLiteral("beta/AGENTS.md"));
+    click_item(gui, item_for(gui, beta));
+    write_from_other_process(beta, "- Vom Agenten geschrieben, eine neue Regel.\n", by_rename);
+    ASSERT_TRUE(wait_for([&] { return gui.current()->text.startsWith(QStringLiteral("- Vom Agenten")); }));
+    EXPECT_EQ(gui.editor()->toPlainText(), QStringLiteral("- Vom Agenten geschrieben, eine neue Regel.\n"));
+    EXPECT_FALSE(gui.dirty());
+    EXPECT_EQ(gui.status(), QStringLiteral("AGENTS.md wurde außerhalb des Editors geändert und neu geladen."));
+    EXPECT_EQ(gui.current()->compare.size(), 1u);
+
+    // A second outside write is seen as well (the watch follows a replaced file).
+    write_from_other_process(beta, "- Zweite Fassung vom Agenten, wieder neu.\n", by_rename);
+    ASSERT_TRUE(wait_for([&] { return gui.current()->text.startsWith(QStringLiteral("- Zweite")); }));
+
+    // The program's own save is no outside change.
+    f.type(QStringLiteral("- eigene Zeile"));
+    gui.save_current();
+    const QString saved = gui.status();
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("Gespeichert. Backup: ")));
+    QTest::qWait(300);
+    EXPECT_EQ(gui.status(), saved);
+    EXPECT_TRUE(f.dialogs.calls.empty());
+  }
+}
+
+TEST(EditorOutsideChange, UnsavedEditsStayAndSavingAsksFirst) {
+  GuiFixture f;
+  f.put_corpus();
+  InstructionGui& gui = f.start("en");
+  const QString beta = path_join(f.root, QStringLiteral("beta/AGENTS.md"));
+  click_item(gui, item_for(gui, beta));
+  f.type(QStringLiteral("- meine Zeile"));
+  const QString edited = gui.editor()->toPlainText();
+  const QByteArray outside = "- Vom Agenten geschrieben, waehrend der Editor offen ist.\n";
+  write_from_other_process(beta, outside, false);
+  ASSERT_TRUE(wait_for([&] { return gui.status().contains(QStringLiteral("changed outside")); }));
+  EXPECT_EQ(gui.status(), QStringLiteral("AGENTS.md was changed outside the editor. The unsaved changes stay in the "
+                                         "editor; saving asks before overwriting."));
+  EXPECT_EQ(gui.editor()->toPlainText(), edited);
+  EXPECT_TRUE(gui.dirty());
+
+  // No (also the box's default): nothing is written.
+  f.dialogs.yes_no_answers = {false};
+  gui.save_current();
+  ASSERT_EQ(f.dialogs.of_kind("yes_no").size(), 1u);
+  EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("File changed outside"));
+  EXPECT_EQ(f.dialogs.calls.back().text,
+            beta + QStringLiteral(" was changed outside the editor since it was loaded. Save anyway and overwrite "
+                                  "those changes? A backup is made first."));
+  EXPECT_EQ(f.bytes(beta), outside);
+  EXPECT_FALSE(QFileInfo::exists(path_join(f.root, QStringLiteral("beta/versionierung"))));
+  EXPECT_TRUE(gui.dirty());
+
+  // Yes: the outside version goes into the backup, the editor's text into the file.
+  f.dialogs.yes_no_answers = {true};
+  gui.save_current();
+  EXPECT_EQ(f.bytes(beta), (edited + QStringLiteral("\n")).toUtf8());
+  EXPECT_EQ(f.bytes(path_join(f.root, QStringLiteral("beta/versionierung/AGENTS-20260605-140309.md.bak"))), outside);
+  EXPECT_FALSE(gui.dirty());
 }
