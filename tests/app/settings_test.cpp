@@ -85,3 +85,13 @@ TEST(Settings, WriteFailureThrowsAndKeepsNothingHalfDone) {
     EXPECT_FALSE(e.message().isEmpty());
   }
 }
+
+TEST(SystemClockTime, KeepsTheFractionOfASecond) {
+  // The retention cleanup compares with the fraction of a second; the clock must not drop it.
+  const SystemClock clock;
+  const QDateTime before = QDateTime::currentDateTime();
+  const QDateTime now = clock.now();
+  const QDateTime after = QDateTime::currentDateTime();
+  EXPECT_LE(before, now);
+  EXPECT_LE(now, after);
+}
