@@ -706,7 +706,11 @@ QString InstructionGui::backup_path(const QString& path) {
   // "versionierung" that is a link could send the copy of the file to any place on the disk.
   const QFileInfo folder_info(folder);
   if (folder_info.isSymLink() || folder_info.isJunction())
-    throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), folder);
+    throw FileError(tr(QStringLiteral("Der Sicherungsordner %1 ist ein Verweis (symbolischer Link) und wird nicht "
+                                      "benutzt: die Sicherung könnte sonst an einer ganz anderen Stelle landen."),
+                       QStringLiteral("The backup folder %1 is a link (symbolic link) and is not used: the backup "
+                                      "could otherwise end up somewhere else entirely."))
+                        .arg(folder));
   make_folders(folder);
   const QString stem = path_stem(path);
   const QString ext = path_suffix(path);

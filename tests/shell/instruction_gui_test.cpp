@@ -352,6 +352,21 @@ TEST(InstructionGuiEditor, BackupFolderThatIsALinkIsRefused) {
 
   ASSERT_EQ(f.dialogs.of_kind("error").size(), 1u);
   EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Speichern fehlgeschlagen"));
+  // The message says why, in the interface language.
+  const QString link = path_join(f.root, QStringLiteral("beta/versionierung"));
+  EXPECT_EQ(f.dialogs.calls.back().text,
+            QStringLiteral("Der Sicherungsordner %1 ist ein Verweis (symbolischer Link) und wird nicht benutzt: die "
+                           "Sicherung könnte sonst an einer ganz anderen Stelle landen.")
+                .arg(link));
+  f.switch_language(QStringLiteral("en"));
+  click_item(gui, item_for(gui, beta));
+  f.type(QStringLiteral("- neu"));
+  gui.save_current();
+  EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Save failed"));
+  EXPECT_EQ(f.dialogs.calls.back().text,
+            QStringLiteral("The backup folder %1 is a link (symbolic link) and is not used: the backup could "
+                           "otherwise end up somewhere else entirely.")
+                .arg(link));
   EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
   EXPECT_EQ(f.bytes(beta), before);
   EXPECT_TRUE(gui.dirty());
