@@ -137,7 +137,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
   // 5. Folder line.
   root_path_var_ = root_path_text(state_, lang_);
   // 6. Records.
-  _build_data(state_, records_, central_index_);
+  _build_data(state_, records_, central_index_, &unnamed_files_);
   // 7. Window content.
   _build_ui();
   // 8. First record.
@@ -146,6 +146,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
     set_status(tr(QStringLiteral("Anweisungsordner für diesen Start gesetzt, Einstellungen nicht gespeichert: "),
                   QStringLiteral("Instruction folder set for this run, settings not saved: ")) +
                *settings_error_);
+  _report_unnamed();
 }
 
 InstructionGui::~InstructionGui() {
@@ -857,7 +858,7 @@ void InstructionGui::refresh_all_data() {
   central_index_.clear();
   current_ = -1;
   detached_.reset();
-  _build_data(state_, records_, central_index_);
+  _build_data(state_, records_, central_index_, &unnamed_files_);
   if (tree_) {
     const QSignalBlocker block(tree_);
     tree_->clear();
@@ -879,6 +880,15 @@ void InstructionGui::refresh_all_data() {
     _load_first();
   }
   render_contradictions();
+  _report_unnamed();
+}
+
+void InstructionGui::_report_unnamed() {
+  if (unnamed_files_.isEmpty()) return;
+  set_status(status_var_ + QLatin1Char(' ') +
+             tr(QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: "),
+                QStringLiteral("Not loaded because the file name is not valid UTF-8: ")) +
+             unnamed_files_.join(QStringLiteral("; ")));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,6 +124,9 @@ class InstructionGui : public QObject, public GuiHost {
   void _set_folder_line(const QString& text);
   // Watches the current file and its folder for changes made by other programs.
   void _watch_current();
+  // Adds to the status bar the files that the load could not open because no path text can
+  // spell their names.
+  void _report_unnamed();
   // Runs shortly after such a change: reloads a clean editor, or says that the file changed.
   void _check_disk();
   QString _window_title() const;
@@ -176,6 +179,7 @@ class InstructionGui : public QObject, public GuiHost {
   QPointer<QStackedWidget> notebook_;
   QPointer<FlowFrame> tab_button_bar_;
   std::vector<std::pair<QPointer<QWidget>, QPointer<QPushButton>>> visible_tabs_;
+  QStringList unnamed_files_;
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer* disk_timer_ = nullptr;
   bool tab_registry_ = false;

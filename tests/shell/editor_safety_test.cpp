@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <fstream>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -242,3 +243,19 @@ TEST(EditorOutsideChange, UnsavedEditsStayAndSavingAsksFirst) {
   EXPECT_EQ(f.bytes(path_join(f.root, QStringLiteral("beta/versionierung/AGENTS-20260605-140309.md.bak"))), outside);
   EXPECT_FALSE(gui.dirty());
 }
+
+#ifndef _WIN32
+TEST(EditorLoad, FileNameThatIsNotUtf8IsNamedInTheStatus) {
+  GuiFixture f;
+  f.put_corpus();
+  const std::string beta = QFile::encodeName(path_join(f.root, QStringLiteral("beta"))).toStdString();
+  std::ofstream(beta + "/regel-\xff-anweisung.md") << "- eine Regel mit genug Zeichen\n";
+  const QString named = path_join(f.root, QString::fromUtf8("beta/regel-\xef\xbf\xbd-anweisung.md"));
+  InstructionGui& gui = f.start("en");
+  EXPECT_EQ(gui.status(), QStringLiteral("AGENTS.md geladen. Not loaded because the file name is not valid UTF-8: ") +
+                              named);
+  gui.refresh_all_data();
+  EXPECT_EQ(gui.status(), QStringLiteral("AGENTS.md geladen. Not loaded because the file name is not valid UTF-8: ") +
+                              named);
+}
+#endif
