@@ -167,7 +167,9 @@ Record* InstructionGui::current() {
 QWidget* InstructionGui::main_window() { return window_.get(); }
 
 QString InstructionGui::_window_title() const {
-  return tr(QStringLiteral("Codex-Tesmara Anweisungen - Editor"), QStringLiteral("Codex Tesmara Instructions - Editor"));
+  // " *" while the editor holds unsaved changes.
+  return tr(QStringLiteral("Codex-Tesmara Anweisungen - Editor"), QStringLiteral("Codex Tesmara Instructions - Editor")) +
+         (dirty_ ? QStringLiteral(" *") : QString());
 }
 
 std::function<QString(const QString&, const QString&)> InstructionGui::_tr_fn() const {
@@ -449,12 +451,21 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   tab_registry_ = true;
 
   // 5. The nine tabs in their order.
-  QPlainTextEdit* editor = make_editor(notebook);
+  // The Edit page: the editor with its find bar under it.
+  auto* edit_page = new QWidget(notebook);
+  auto* edit_column = new QVBoxLayout(edit_page);
+  edit_column->setContentsMargins(0, 0, 0, 0);
+  edit_column->setSpacing(0);
+  QPlainTextEdit* editor = make_editor(edit_page);
   editor_ = editor;
+  edit_column->addWidget(editor, 1);
+  find_bar_ = make_find_bar(edit_page, editor, _tr_fn(), language_source(), [this](const QString& t) { set_status(t); });
+  edit_column->addWidget(find_bar_.bar);
+  edit_page_ = edit_page;
   connect(editor, &QPlainTextEdit::modificationChanged, this, [this, editor](bool modified) {
     if (editor == editor_) _mark_dirty(modified);
   });
-  add_visible_tab(editor, QStringLiteral("Bearbeiten"), QStringLiteral("Edit"));
+  add_visible_tab(edit_page, QStringLiteral("Bearbeiten"), QStringLiteral("Edit"));
   QTreeWidget* table = make_differences_table(notebook, _tr_fn());
   compare_table_ = table;
   add_visible_tab(table, QStringLiteral("Unterschiede"), QStringLiteral("Differences"));
@@ -483,6 +494,11 @@ void InstructionGui::_bind_shortcuts() {
   };
   bind(QKeySequence(Qt::Key_F3), [this] { jump_contrast_match(1); });
   bind(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { jump_contrast_match(-1); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save_current(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { open_find_bar(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { step_visible_tab(1); });
+  // Shift+Tab arrives as Backtab.
+  bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { step_visible_tab(-1); });
   // Ctrl+E is taken by eventFilter, which can tell the lower-case letter from the upper-case one.
   if (!ctrl_e_filter_) {
     qApp->installEventFilter(this);
@@ -547,9 +563,29 @@ void InstructionGui::add_visible_tab(QWidget* page, const QString& de, const QSt
 }
 
 void InstructionGui::select_visible_tab(QWidget* page) {
-  if (!notebook_ || !page || notebook_->indexOf(page) < 0) return;
+  if (!notebook_) return;
+  // A widget inside a page (the editor inside the Edit page) stands for its page.
+  while (page && notebook_->indexOf(page) < 0) page = page->parentWidget();
+  if (!page) return;
   notebook_->setCurrentWidget(page);
   sync_visible_tabs();
+}
+
+void InstructionGui::step_visible_tab(int step) {
+  std::vector<QWidget*> pages;
+  for (auto& [page, b] : visible_tabs_)
+    if (page) pages.push_back(page);
+  if (pages.empty() || !notebook_) return;
+  const auto at = std::find(pages.begin(), pages.end(), notebook_->currentWidget());
+  const int n = static_cast<int>(pages.size());
+  const int i = at == pages.end() ? 0 : static_cast<int>(at - pages.begin());
+  select_visible_tab(pages[static_cast<size_t>(((i + step) % n + n) % n)]);
+}
+
+void InstructionGui::open_find_bar() {
+  if (!editor_) return;
+  select_visible_tab(editor_);
+  ::tesmara::open_find_bar(find_bar_, editor_);
 }
 
 void InstructionGui::sync_visible_tabs() {
@@ -634,7 +670,12 @@ void InstructionGui::on_select() {
       break;
     }
   if (!target) return;
-  if (dirty_ && !dialogs_->ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?"))) return;
+  if (dirty_ && !dialogs_->ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?"))) {
+    // The editor keeps the previous file, and the tree shows that file again.
+    Record* shown = current();
+    select_file_tree_item(tree_, shown && current_ >= 0 ? file_tree_item(tree_, shown->node) : nullptr);
+    return;
+  }
   load_record(*target);
 }
 
@@ -672,6 +713,9 @@ void InstructionGui::load_record(Record& record) {
     editor_->setReadOnly(unkept.has_value());
   }
   dirty_ = false;
+  // The tree shows the file that is in the editor.
+  if (tree_) select_file_tree_item(tree_, current_ >= 0 ? file_tree_item(tree_, r.node) : nullptr);
+  _update_dirty_marks();
   // 5. Renderings.
   render_compare();
   render_perfect();
@@ -687,9 +731,21 @@ void InstructionGui::load_record(Record& record) {
     set_status(r.title + QStringLiteral(" geladen."));
 }
 
+void InstructionGui::_update_dirty_marks() {
+  if (window_) window_->setWindowTitle(_window_title());
+  if (!tree_) return;
+  Record* r = current();
+  QTreeWidgetItem* item = r && current_ >= 0 ? file_tree_item(tree_, r->node) : nullptr;
+  if (!marked_node_.isEmpty() && (!item || marked_node_ != r->node))
+    set_file_tree_mark(file_tree_item(tree_, marked_node_), false);
+  set_file_tree_mark(item, dirty_);
+  marked_node_ = dirty_ && item ? r->node : QString();
+}
+
 void InstructionGui::_mark_dirty(bool modified) {
   if (!modified) return;
   dirty_ = true;
+  _update_dirty_marks();
   set_status(tr(QStringLiteral("Geändert, noch nicht gespeichert."), QStringLiteral("Changed, not saved yet.")));
 }
 
@@ -770,6 +826,7 @@ void InstructionGui::save_current() {
   _watch_current();  // the write replaced the file
   editor_->document()->setModified(false);
   dirty_ = false;
+  _update_dirty_marks();
   render_compare();
   render_perfect();
   render_side_by_side();
@@ -859,11 +916,15 @@ void InstructionGui::refresh_all_data() {
   current_ = -1;
   detached_.reset();
   _build_data(state_, records_, central_index_, &unnamed_files_);
+  // The tree keeps its open groups; the file in the editor is selected again by load_record.
+  const QHash<QString, bool> groups = tree_ ? file_tree_groups(tree_) : QHash<QString, bool>();
+  marked_node_.clear();
   if (tree_) {
     const QSignalBlocker block(tree_);
     tree_->clear();
   }
   _fill_tree();
+  if (tree_) restore_file_tree_groups(tree_, groups);
   const int found = _index_of_path(remembered);
   if (found >= 0) {
     load_record(records_[static_cast<size_t>(found)]);
@@ -875,6 +936,7 @@ void InstructionGui::refresh_all_data() {
       if (editor_ && dirty_) {
         set_editor_text(editor_, detached_->text);
         dirty_ = false;
+        _update_dirty_marks();
       }
     }
     _load_first();
@@ -909,10 +971,13 @@ void InstructionGui::set_language(const QString& value) {
     unsaved = editor_text(editor_);
     cursor = editor_->textCursor().position();
   }
+  const QHash<QString, bool> groups = tree_ ? file_tree_groups(tree_) : QHash<QString, bool>();
   lang_ = next;
   _set_folder_line(root_path_text(state_, lang_));
   window_->setWindowTitle(_window_title());
+  marked_node_.clear();
   _build_ui();
+  if (tree_) restore_file_tree_groups(tree_, groups);
   const int found = _index_of_path(remembered);
   if (found >= 0)
     load_record(records_[static_cast<size_t>(found)]);
