@@ -43,12 +43,44 @@ ordered_json read_app_config(const Environment& env) {
   return *value;
 }
 
+namespace {
+
+// A settings file that is there but reads as empty (a number the JSON reader refuses, a lone
+// surrogate escape, damaged bytes) would lose every member at the next save: it is copied
+// aside first, as config-unlesbar.json (then -2, -3, ...) next to it. A file that really
+// holds an empty object, and anything that is not a regular file, is left alone.
+void keep_refused_settings(const QString& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = to_fs_path(path);
+  if (!fs::is_regular_file(p, ec)) return;
+  const std::uintmax_t size = fs::file_size(p, ec);
+  if (ec || size == 0) return;
+  if (size <= 64) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+      QByteArray bytes = file.readAll();
+      if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+      if (bytes.simplified().replace(' ', QByteArray()) == "{}") return;
+    }
+  }
+  const QString dir = path_parent(path);
+  QString aside = path_join(dir, QStringLiteral("config-unlesbar.json"));
+  for (int n = 2; fs::exists(fs::symlink_status(to_fs_path(aside), ec)); ++n)
+    aside = path_join(dir, QStringLiteral("config-unlesbar-%1.json").arg(n));
+  fs::copy_file(p, to_fs_path(aside), fs::copy_options::none, ec);
+  if (ec) throw_file_error(ec, aside);
+}
+
+}  // namespace
+
 void save_app_config(const Environment& env, const Clock& clock, const QString& folder) {
   const QString path = settings_file_path(env);
   const QString dir = path_parent(path);
   make_folders(dir);
 
   ordered_json config = read_app_config(env);
+  if (config.empty()) keep_refused_settings(path);
   config["instruction_root"] = to_std(path_text(folder));
   config["saved_at"] = to_std(iso_stamp(clock.now()));
   write_json_file(path, config);

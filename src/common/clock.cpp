@@ -2,11 +2,8 @@
 
 namespace tesmara {
 
-QDateTime SystemClock::now() const {
-  QDateTime t = QDateTime::currentDateTime();
-  const QTime time = t.time();
-  t.setTime(QTime(time.hour(), time.minute(), time.second()));
-  return t;
-}
+// With its milliseconds: the retention cleanup compares the current time with its fraction of
+// a second; stamps and identifiers format it to the second themselves.
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
 }  // namespace tesmara

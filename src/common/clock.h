@@ -8,7 +8,7 @@ namespace tesmara {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Local time, to the second (milliseconds dropped).
+  // Local time with its milliseconds (time stamps format it to the second).
   virtual QDateTime now() const = 0;
 };
 

@@ -29,7 +29,21 @@ namespace {
 struct Found {
   fs::path path;
   QString text;
+  // A component of the path has a name that its text cannot spell (bytes that are not UTF-8 on
+  // Linux): the text holds U+FFFD there and opens nothing.
+  bool unnamed = false;
 };
+
+// Whether the text of a file name spells the name the file system holds.
+bool name_round_trips(const fs::path& name) {
+#ifdef _WIN32
+  (void)name;
+  return true;
+#else
+  const std::string& s = name.native();
+  return QFile::encodeName(from_fs_name(name)) == QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+#endif
+}
 
 // A link to a folder. On Windows junctions and other reparse points count too, which the
 // standard library does not report as symbolic links.
@@ -50,19 +64,24 @@ bool is_skipped_dir(const QString& name) {
 
 // Adds a file entry when its name is an instruction file name. Size and type are checked
 // later; the name test comes first because it needs no system call.
-void collect_file(const fs::directory_entry& e, const QString& dir_text, std::vector<Found>& out) {
+void collect_file(const fs::directory_entry& e, const QString& dir_text, bool dir_unnamed, std::vector<Found>& out) {
   const QString name = from_fs_name(e.path().filename());
   if (!is_instruction_file_name(name)) return;
-  out.push_back({e.path(), dir_text + path_separator() + name});
+  out.push_back({e.path(), dir_text + path_separator() + name, dir_unnamed || !name_round_trips(e.path().filename())});
 }
 
 // Walks a search folder top-down: the files of a folder first, then its subfolders in listing
 // order. Folders at depth 4 or more below the search folder are never reached.
-void walk(const fs::path& dir, const QString& dir_text, int depth, std::vector<Found>& out) {
+void walk(const fs::path& dir, const QString& dir_text, bool dir_unnamed, int depth, std::vector<Found>& out) {
   std::error_code ec;
   fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
   if (ec) return;
-  std::vector<std::pair<fs::path, QString>> subdirs;
+  struct Subdir {
+    fs::path path;
+    QString text;
+    bool unnamed;
+  };
+  std::vector<Subdir> subdirs;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const fs::directory_entry& e = *it;
@@ -73,15 +92,17 @@ void walk(const fs::path& dir, const QString& dir_text, int depth, std::vector<F
       if (depth + 1 >= SEARCH_DEPTH_LIMIT || is_link(e)) continue;
       const QString name = from_fs_name(e.path().filename());
       if (is_skipped_dir(name)) continue;
-      subdirs.emplace_back(e.path(), dir_text + path_separator() + name);
+      subdirs.push_back({e.path(), dir_text + path_separator() + name,
+                         dir_unnamed || !name_round_trips(e.path().filename())});
     } else {
-      collect_file(e, dir_text, out);
+      collect_file(e, dir_text, dir_unnamed, out);
     }
   }
-  for (const auto& [path, text] : subdirs) walk(path, text, depth + 1, out);
+  for (const Subdir& d : subdirs) walk(d.path, d.text, d.unnamed, depth + 1, out);
 }
 
-void collect_project(const fs::path& project, const QString& project_text, std::vector<Found>& out) {
+void collect_project(const fs::path& project, const QString& project_text, bool project_unnamed,
+                     std::vector<Found>& out) {
   std::error_code ec;
   // Lower-cased names of the subfolders: a search folder can only exist under one of them,
   // whatever the file system's rules for letter case, so only those are asked for.
@@ -102,7 +123,7 @@ void collect_project(const fs::path& project, const QString& project_text, std::
           subfolders.insert(lower(from_fs_name(it->path().filename())));
           continue;
         }
-        collect_file(*it, project_text, out);
+        collect_file(*it, project_text, project_unnamed, out);
       }
     }
   }
@@ -111,13 +132,13 @@ void collect_project(const fs::path& project, const QString& project_text, std::
     const fs::path sub = project / to_fs_path(name);
     std::error_code dec;
     if (!fs::is_directory(sub, dec)) continue;
-    walk(sub, project_text + path_separator() + name, 0, out);
+    walk(sub, project_text + path_separator() + name, project_unnamed, 0, out);
   }
 }
 
 }  // namespace
 
-QStringList discover_project_paths(const RootState& state) {
+QStringList discover_project_paths(const RootState& state, QStringList* unnamed) {
   if (!state.root_selected) return {};
   const fs::path root = to_fs_path(state.root);
   std::error_code ec;
@@ -125,7 +146,12 @@ QStringList discover_project_paths(const RootState& state) {
 
   // Project folders in listing order; each is searched on its own (on several threads), and
   // the findings are joined in that order, as one walk would have found them.
-  std::vector<std::pair<fs::path, QString>> projects;
+  struct Project {
+    fs::path path;
+    QString text;
+    bool unnamed;
+  };
+  std::vector<Project> projects;
   fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   if (ec) return {};
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
@@ -134,12 +160,12 @@ QStringList discover_project_paths(const RootState& state) {
     // Every folder directly in the instruction folder is a project folder, links included.
     if (!it->is_directory(tec)) continue;
     const QString name = from_fs_name(it->path().filename());
-    projects.emplace_back(it->path(), path_join(state.root, name));
+    projects.push_back({it->path(), path_join(state.root, name), !name_round_trips(it->path().filename())});
   }
   const unsigned threads = std::min(usable_cores(), 8u);
   std::vector<std::vector<Found>> per_project(projects.size());
   parallel_for(projects.size(), 8, threads, [&](size_t i) {
-    collect_project(projects[i].first, projects[i].second, per_project[i]);
+    collect_project(projects[i].path, projects[i].text, projects[i].unnamed, per_project[i]);
   });
   std::vector<Found> found;
   for (std::vector<Found>& part : per_project)
@@ -156,8 +182,20 @@ QStringList discover_project_paths(const RootState& state) {
   // The last path of each lower-cased text wins.
   QHash<QString, QString> by_key;
   by_key.reserve(static_cast<qsizetype>(found.size()));
-  for (size_t i = 0; i < found.size(); ++i)
-    if (usable[i]) by_key.insert(lower(found[i].text), found[i].text);
+  // Files whose path text opens nothing are not listed but named.
+  QStringList without_name;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!usable[i]) continue;
+    if (found[i].unnamed)
+      without_name.append(found[i].text);
+    else
+      by_key.insert(lower(found[i].text), found[i].text);
+  }
+  if (unnamed) {
+    std::sort(without_name.begin(), without_name.end(),
+              [](const QString& a, const QString& b) { return code_point_less(lower(a), lower(b)); });
+    *unnamed = std::move(without_name);
+  }
 
   std::vector<std::pair<QString, QString>> sorted;
   sorted.reserve(static_cast<size_t>(by_key.size()));

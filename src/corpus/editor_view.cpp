@@ -1,7 +1,18 @@
 #include "corpus/editor_view.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include "widgets/tooltip.h"
+
+#include <QPointer>
 
 namespace tesmara {
 
@@ -25,6 +36,142 @@ QString editor_text(const QPlainTextEdit* editor) {
   QString raw = editor->document()->toRawText();
   raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return raw;
+}
+
+FindResult find_in_editor(QPlainTextEdit* editor, const QString& needle, bool backward) {
+  if (!editor || needle.isEmpty()) return FindResult::NotFound;
+  QTextDocument* doc = editor->document();
+  const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  QTextCursor hit = doc->find(needle, editor->textCursor(), flags);
+  FindResult result = FindResult::Found;
+  if (hit.isNull()) {
+    QTextCursor from(doc);
+    if (backward) from.movePosition(QTextCursor::End);
+    hit = doc->find(needle, from, flags);
+    result = FindResult::Wrapped;
+  }
+  if (hit.isNull()) return FindResult::NotFound;
+  editor->setTextCursor(hit);
+  editor->ensureCursorVisible();
+  return result;
+}
+
+namespace {
+
+// Enter and Shift+Enter search, Escape closes: keys of the search field.
+class FindKeys final : public QObject {
+ public:
+  FindKeys(QObject* parent, std::function<void(bool)> find, std::function<void()> close)
+      : QObject(parent), find_(std::move(find)), close_(std::move(close)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        find_(key->modifiers() & Qt::ShiftModifier);
+        return true;
+      }
+      if (key->key() == Qt::Key_Escape) {
+        close_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(bool)> find_;
+  std::function<void()> close_;
+};
+
+}  // namespace
+
+FindBar make_find_bar(QWidget* parent, QPlainTextEdit* editor, TrFn tr, std::function<QString()> lang,
+                      std::function<void(const QString&)> status) {
+  FindBar out;
+  auto* bar = new QWidget(parent);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 4, 0, 0);
+  row->setSpacing(4);
+  row->addWidget(new QLabel(tr(QStringLiteral("Suchen:"), QStringLiteral("Find:")), bar));
+  auto* field = new QLineEdit(bar);
+  field->setMinimumWidth(160);
+  row->addWidget(field, 1);
+  tip(field,
+      QStringLiteral("Text, der im Editor gesucht wird; Groß- und Kleinschreibung zählen nicht. Enter sucht weiter, "
+                     "Umschalt+Enter zurück, Esc schließt die Suchleiste."),
+      QStringLiteral("Text to find in the editor, ignoring letter case. Enter finds the next hit, Shift+Enter the "
+                     "previous one, Esc closes the find bar."),
+      lang);
+  QPointer<QPlainTextEdit> target(editor);
+  QPointer<QLineEdit> text(field);
+  QPointer<QWidget> self(bar);
+  auto find = [tr, status, target, text](bool backward) {
+    if (!target || !text || text->text().isEmpty()) return;
+    const FindResult result = find_in_editor(target, text->text(), backward);
+    const QString line = QString::number(target->textCursor().blockNumber() + 1);
+    switch (result) {
+      case FindResult::Found:
+        status(tr(QStringLiteral("Treffer in Zeile %1."), QStringLiteral("Hit in line %1.")).arg(line));
+        break;
+      case FindResult::Wrapped:
+        status((backward ? tr(QStringLiteral("Suche am Ende fortgesetzt: Treffer in Zeile %1."),
+                              QStringLiteral("Search continued at the end: hit in line %1."))
+                         : tr(QStringLiteral("Suche am Anfang fortgesetzt: Treffer in Zeile %1."),
+                              QStringLiteral("Search continued at the beginning: hit in line %1.")))
+                   .arg(line));
+        break;
+      case FindResult::NotFound:
+        status(tr(QStringLiteral("Nicht gefunden: "), QStringLiteral("Not found: ")) + text->text());
+        break;
+    }
+  };
+  auto close = [target, self] {
+    if (self) self->hide();
+    if (target) target->setFocus(Qt::OtherFocusReason);
+  };
+  field->installEventFilter(new FindKeys(field, find, close));
+  button(bar, QStringLiteral("Weiter"), QStringLiteral("Next"), [find] { find(false); },
+         QStringLiteral("Springt zum nächsten Treffer; nach dem letzten geht die Suche am Anfang weiter."),
+         QStringLiteral("Jumps to the next hit; after the last one the search goes on at the beginning."), lang);
+  button(bar, QStringLiteral("Zurück"), QStringLiteral("Previous"), [find] { find(true); },
+         QStringLiteral("Springt zum vorigen Treffer; vor dem ersten geht die Suche am Ende weiter."),
+         QStringLiteral("Jumps to the previous hit; before the first one the search goes on at the end."), lang);
+  button(bar, QStringLiteral("Schließen"), QStringLiteral("Close"), close,
+         QStringLiteral("Schließt die Suchleiste."), QStringLiteral("Closes the find bar."), lang);
+  bar->hide();
+  out.bar = bar;
+  out.field = field;
+  return out;
+}
+
+void open_find_bar(const FindBar& find, QPlainTextEdit* editor) {
+  if (!find.bar || !find.field) return;
+  if (editor) {
+    const QString selected = editor->textCursor().selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)) find.field->setText(selected);
+  }
+  find.bar->show();
+  find.field->setFocus(Qt::ShortcutFocusReason);
+  find.field->selectAll();
+}
+
+QString UnkeptCharacter::name() const {
+  return QStringLiteral("U+%1").arg(static_cast<uint>(code_point), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<UnkeptCharacter> first_unkept_character(const QString& text) {
+  int line = 1;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\n') {
+      ++line;
+    } else if (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) {
+      return UnkeptCharacter{u, line};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace tesmara

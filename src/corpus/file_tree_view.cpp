@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -9,6 +10,7 @@ namespace tesmara {
 
 namespace {
 constexpr int NODE_ROLE = Qt::UserRole + 1;
+constexpr int TEXT_ROLE = Qt::UserRole + 2;  // the entry's text without the unsaved mark
 }
 
 QTreeWidget* make_file_tree(QWidget* parent) {
@@ -33,9 +35,12 @@ void fill_file_tree(QTreeWidget* tree, std::vector<Record>& records) {
       groups.insert(r.project, group);
       top.push_back(group);
     }
-    auto* child = new QTreeWidgetItem(group, QStringList{r.title + QStringLiteral("  (") + r.group + QLatin1Char(')')});
+    const QString text = r.title + QStringLiteral("  (") + r.group + QLatin1Char(')');
+    auto* child = new QTreeWidgetItem(group, QStringList{text});
     r.node = QStringLiteral("I%1").arg(++n);
     child->setData(0, NODE_ROLE, r.node);
+    child->setData(0, TEXT_ROLE, text);
+    child->setToolTip(0, r.path);
   }
   // Adding whole groups at once keeps filling a large workspace fast.
   tree->addTopLevelItems(top);
@@ -54,6 +59,44 @@ QTreeWidgetItem* file_tree_item(QTreeWidget* tree, const QString& node) {
       if (file_tree_node(g->child(j)) == node) return g->child(j);
   }
   return nullptr;
+}
+
+void set_file_tree_mark(QTreeWidgetItem* item, bool marked) {
+  if (!item) return;
+  const QString base = item->data(0, TEXT_ROLE).toString();
+  const QString text = marked ? base + QStringLiteral(" *") : base;
+  if (item->text(0) != text) item->setText(0, text);
+}
+
+QHash<QString, bool> file_tree_groups(const QTreeWidget* tree) {
+  QHash<QString, bool> out;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* g = tree->topLevelItem(i);
+    out.insert(g->text(0), g->isExpanded());
+  }
+  return out;
+}
+
+void restore_file_tree_groups(QTreeWidget* tree, const QHash<QString, bool>& groups) {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* g = tree->topLevelItem(i);
+    const auto it = groups.constFind(g->text(0));
+    if (it != groups.cend()) g->setExpanded(*it);
+  }
+}
+
+void select_file_tree_item(QTreeWidget* tree, QTreeWidgetItem* item) {
+  const QSignalBlocker block(tree);
+  // Making an item current scrolls to it, which would open its group.
+  const bool scrolls = tree->hasAutoScroll();
+  tree->setAutoScroll(false);
+  tree->clearSelection();
+  if (item) {
+    tree->setCurrentItem(item);
+    item->setSelected(true);
+    if (!item->parent() || item->parent()->isExpanded()) tree->scrollToItem(item);
+  }
+  tree->setAutoScroll(scrolls);
 }
 
 }  // namespace tesmara

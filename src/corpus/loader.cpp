@@ -43,7 +43,8 @@ std::optional<QString> read_if_file(const QString& path) {
 
 }  // namespace
 
-void _build_data(const RootState& state, std::vector<Record>& records, CentralIndex& index) {
+void _build_data(const RootState& state, std::vector<Record>& records, CentralIndex& index, QStringList* unnamed) {
+  if (unnamed) unnamed->clear();
   if (!state.root_selected) return;
   std::error_code ec;
   if (!std::filesystem::is_directory(to_fs_path(state.root), ec)) return;
@@ -56,7 +57,7 @@ void _build_data(const RootState& state, std::vector<Record>& records, CentralIn
     records.push_back(_record(path, CENTRAL_PROJECT, group, *text));
   }
 
-  const QStringList paths = discover_project_paths(state);
+  const QStringList paths = discover_project_paths(state, unnamed);
   // Reading, decoding and the compare lines of each file are independent of the others: they
   // run on several threads, each result in its own slot, taken over in the listed order.
   std::vector<std::optional<Record>> loaded(static_cast<size_t>(paths.size()));

@@ -6,9 +6,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextCharFormat>
@@ -42,30 +42,57 @@ const char* const WRAP_PROPERTY = "tesmara_wrap_width";
 
 void fill(QWidget* w, const QString& colour) { fill_background(w, QColor(colour)); }
 
-// The retention spin box keeps any whole number the user types, also one outside 1 to 365:
-// "Speicherzeit setzen" clamps it (0 becomes 1, 400 becomes 365) instead of the box refusing
-// the keys. Leaving the box moves such a number to the nearest allowed value.
-class RetentionSpinBox final : public QSpinBox {
- public:
-  explicit RetentionSpinBox(QWidget* parent) : QSpinBox(parent) {
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  }
-
- protected:
-  QValidator::State validate(QString& text, int& pos) const override {
-    const QValidator::State base = QSpinBox::validate(text, pos);
-    if (base != QValidator::Invalid) return base;
-    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d{0,9}\\s*$"));
-    return whole.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
-  }
-};
-
 // Cells of the issue table: wrapping labels with cheap size hints.
 using IssueCell = WrapCell;
 
 QString background_of(const QWidget* w) { return w->palette().color(QPalette::Window).name(); }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Retention box
+
+RetentionSpinBox::RetentionSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
+  setValue(minimum_);
+}
+
+void RetentionSpinBox::setRange(int minimum, int maximum) {
+  minimum_ = minimum;
+  maximum_ = std::max(minimum, maximum);
+  setValue(shown_);
+}
+
+void RetentionSpinBox::setValue(int value) {
+  shown_ = std::clamp(value, minimum_, maximum_);
+  lineEdit()->setText(QString::number(shown_));
+}
+
+std::optional<long long> RetentionSpinBox::typed() const {
+  bool ok = false;
+  const long long n = text().trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+int RetentionSpinBox::value() const {
+  const auto n = typed();
+  if (!n) return shown_;
+  return static_cast<int>(std::clamp<long long>(*n, minimum_, maximum_));
+}
+
+void RetentionSpinBox::stepBy(int steps) {
+  const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * step_;
+  setValue(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled RetentionSpinBox::stepEnabled() const {
+  if (isReadOnly()) return StepNone;
+  StepEnabled out = StepNone;
+  if (value() < maximum_) out |= StepUpEnabled;
+  if (value() > minimum_) out |= StepDownEnabled;
+  return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // View logic

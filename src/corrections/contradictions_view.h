@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -54,6 +55,36 @@ bool folder_chosen(GuiHost& host);
 
 // ---- The tabs ----
 
+// The retention box. Its text is exactly what the user typed: "Speicherzeit setzen" reads it,
+// clamps a whole number into the range and answers anything else with the error box. A
+// QSpinBox would rewrite the text when it loses the focus, on Enter and when its page is
+// hidden (an out-of-range number to the minimum, "12.5" to "125"), and would swallow keys that
+// do not fit a number. The arrow keys, the arrow buttons and the wheel step from the typed
+// number, clamped into the range.
+class RetentionSpinBox final : public QAbstractSpinBox {
+ public:
+  explicit RetentionSpinBox(QWidget* parent = nullptr);
+  void setRange(int minimum, int maximum);
+  void setSingleStep(int step) { step_ = step; }
+  // Shows the number, clamped into the range.
+  void setValue(int value);
+  // The whole number the text holds, clamped into the range; the number shown last when the
+  // text holds none.
+  int value() const;
+  void stepBy(int steps) override;
+
+ protected:
+  StepEnabled stepEnabled() const override;
+
+ private:
+  std::optional<long long> typed() const;
+
+  int minimum_ = 1;
+  int maximum_ = 365;
+  int step_ = 1;
+  int shown_ = 1;
+};
+
 class ContradictionsView : public QObject, public TabView {
   Q_OBJECT
  public:
@@ -83,7 +114,7 @@ class ContradictionsView : public QObject, public TabView {
   QString selected_issue_id() const { return host_.view_state().selected_issue_id; }
   QWidget* page() const { return page_; }
   QWidget* questions_page() const { return questions_; }
-  QSpinBox* retention_box() const { return retention_; }
+  RetentionSpinBox* retention_box() const { return retention_; }
   QString retention_var() const;
   QTextEdit* details() const { return details_; }
   QTreeWidget* history_table() const { return history_; }
@@ -114,7 +145,7 @@ class ContradictionsView : public QObject, public TabView {
   std::vector<Issue> issue_index_;
   QPointer<QWidget> page_;
   QPointer<QWidget> questions_;
-  QPointer<QSpinBox> retention_;
+  QPointer<RetentionSpinBox> retention_;
   QPointer<QTextEdit> details_;
   QPointer<QTreeWidget> history_;
   QPointer<QScrollArea> canvas_;

@@ -130,6 +130,13 @@ bool undo_last_correction(AppHost& host) {
                         QStringLiteral("Keine gespeicherte Korrektur zum Rueckgaengigmachen gefunden."));
     return false;
   }
+  // The reload after the undo replaces the editor's content, as carrying out does.
+  if (host.dirty() &&
+      !dialogs.ask_yes_no(host.tr(QStringLiteral("Ungespeichert"), QStringLiteral("Unsaved")),
+                          host.tr(QStringLiteral("Ungespeicherte Editor-Aenderungen verwerfen und letzte Korrektur "
+                                                 "rueckgaengig machen?"),
+                                  QStringLiteral("Discard unsaved editor changes and undo the last correction?"))))
+    return false;
   if (!dialogs.ask_yes_no(QStringLiteral("Korrektur rueckgaengig?"),
                           QStringLiteral("Letzte Korrektur wirklich rueckgaengig machen?\n\n") +
                               member_string(*record, "title") +

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,8 +20,11 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextCursor>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -119,12 +123,21 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
   proposals_view_ = (factories_.proposals ? factories_.proposals : defaults.proposals)(*this);
   help_view_ = (factories_.help ? factories_.help : defaults.help)(*this);
   side_by_side_view_ = (factories_.side_by_side ? factories_.side_by_side : defaults.side_by_side)(*this);
+  // Changes that other programs (the coding agent itself) make to the open file. Several
+  // notifications of one write (truncate, write, rename) are looked at once, a moment later.
+  watcher_ = new QFileSystemWatcher(this);
+  disk_timer_ = new QTimer(this);
+  disk_timer_->setSingleShot(true);
+  disk_timer_->setInterval(100);
+  connect(disk_timer_, &QTimer::timeout, this, [this] { _check_disk(); });
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString&) { disk_timer_->start(); });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) { disk_timer_->start(); });
   // 4. Instruction folder (may ask through the dialogs).
   settings_error_ = ensure_instruction_root_selected(state_, env_, clock_, *dialogs_, lang_);
   // 5. Folder line.
   root_path_var_ = root_path_text(state_, lang_);
   // 6. Records.
-  _build_data(state_, records_, central_index_);
+  _build_data(state_, records_, central_index_, &unnamed_files_);
   // 7. Window content.
   _build_ui();
   // 8. First record.
@@ -133,6 +146,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
     set_status(tr(QStringLiteral("Anweisungsordner für diesen Start gesetzt, Einstellungen nicht gespeichert: "),
                   QStringLiteral("Instruction folder set for this run, settings not saved: ")) +
                *settings_error_);
+  _report_unnamed();
 }
 
 InstructionGui::~InstructionGui() {
@@ -161,7 +175,9 @@ QString header_logo_path(const Environment& env) {
 }
 
 QString InstructionGui::_window_title() const {
-  return tr(QStringLiteral("Codex-Tesmara Anweisungen - Editor"), QStringLiteral("Codex Tesmara Instructions - Editor"));
+  // " *" while the editor holds unsaved changes.
+  return tr(QStringLiteral("Codex-Tesmara Anweisungen - Editor"), QStringLiteral("Codex Tesmara Instructions - Editor")) +
+         (dirty_ ? QStringLiteral(" *") : QString());
 }
 
 std::function<QString(const QString&, const QString&)> InstructionGui::_tr_fn() const {
@@ -442,12 +458,21 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   tab_registry_ = true;
 
   // 5. The nine tabs in their order.
-  QPlainTextEdit* editor = make_editor(notebook);
+  // The Edit page: the editor with its find bar under it.
+  auto* edit_page = new QWidget(notebook);
+  auto* edit_column = new QVBoxLayout(edit_page);
+  edit_column->setContentsMargins(0, 0, 0, 0);
+  edit_column->setSpacing(0);
+  QPlainTextEdit* editor = make_editor(edit_page);
   editor_ = editor;
+  edit_column->addWidget(editor, 1);
+  find_bar_ = make_find_bar(edit_page, editor, _tr_fn(), language_source(), [this](const QString& t) { set_status(t); });
+  edit_column->addWidget(find_bar_.bar);
+  edit_page_ = edit_page;
   connect(editor, &QPlainTextEdit::modificationChanged, this, [this, editor](bool modified) {
     if (editor == editor_) _mark_dirty(modified);
   });
-  add_visible_tab(editor, QStringLiteral("Bearbeiten"), QStringLiteral("Edit"));
+  add_visible_tab(edit_page, QStringLiteral("Bearbeiten"), QStringLiteral("Edit"));
   QTreeWidget* table = make_differences_table(notebook, _tr_fn());
   compare_table_ = table;
   add_visible_tab(table, QStringLiteral("Unterschiede"), QStringLiteral("Differences"));
@@ -476,6 +501,11 @@ void InstructionGui::_bind_shortcuts() {
   };
   bind(QKeySequence(Qt::Key_F3), [this] { jump_contrast_match(1); });
   bind(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { jump_contrast_match(-1); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save_current(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { open_find_bar(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { step_visible_tab(1); });
+  // Shift+Tab arrives as Backtab.
+  bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { step_visible_tab(-1); });
   // Ctrl+E is taken by eventFilter, which can tell the lower-case letter from the upper-case one.
   if (!ctrl_e_filter_) {
     qApp->installEventFilter(this);
@@ -540,9 +570,29 @@ void InstructionGui::add_visible_tab(QWidget* page, const QString& de, const QSt
 }
 
 void InstructionGui::select_visible_tab(QWidget* page) {
-  if (!notebook_ || !page || notebook_->indexOf(page) < 0) return;
+  if (!notebook_) return;
+  // A widget inside a page (the editor inside the Edit page) stands for its page.
+  while (page && notebook_->indexOf(page) < 0) page = page->parentWidget();
+  if (!page) return;
   notebook_->setCurrentWidget(page);
   sync_visible_tabs();
+}
+
+void InstructionGui::step_visible_tab(int step) {
+  std::vector<QWidget*> pages;
+  for (auto& [page, b] : visible_tabs_)
+    if (page) pages.push_back(page);
+  if (pages.empty() || !notebook_) return;
+  const auto at = std::find(pages.begin(), pages.end(), notebook_->currentWidget());
+  const int n = static_cast<int>(pages.size());
+  const int i = at == pages.end() ? 0 : static_cast<int>(at - pages.begin());
+  select_visible_tab(pages[static_cast<size_t>(((i + step) % n + n) % n)]);
+}
+
+void InstructionGui::open_find_bar() {
+  if (!editor_) return;
+  select_visible_tab(editor_);
+  ::tesmara::open_find_bar(find_bar_, editor_);
 }
 
 void InstructionGui::sync_visible_tabs() {
@@ -627,7 +677,12 @@ void InstructionGui::on_select() {
       break;
     }
   if (!target) return;
-  if (dirty_ && !dialogs_->ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?"))) return;
+  if (dirty_ && !dialogs_->ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?"))) {
+    // The editor keeps the previous file, and the tree shows that file again.
+    Record* shown = current();
+    select_file_tree_item(tree_, shown && current_ >= 0 ? file_tree_item(tree_, shown->node) : nullptr);
+    return;
+  }
   load_record(*target);
 }
 
@@ -657,20 +712,47 @@ void InstructionGui::load_record(Record& record) {
   for (TabView* v : {static_cast<TabView*>(contradictions_view_.get()), static_cast<TabView*>(perfect_view_.get()),
                      proposals_view_.get(), help_view_.get()})
     v->record_loading(r);
-  // 4. Editor content, without undo history and unmodified.
-  if (editor_) set_editor_text(editor_, r.text);
+  // 4. Editor content, without undo history and unmodified. A text with a character that the
+  // editor would turn into a line break is shown read-only, so no save can change it.
+  const std::optional<UnkeptCharacter> unkept = first_unkept_character(r.text);
+  if (editor_) {
+    set_editor_text(editor_, r.text);
+    editor_->setReadOnly(unkept.has_value());
+  }
   dirty_ = false;
+  // The tree shows the file that is in the editor.
+  if (tree_) select_file_tree_item(tree_, current_ >= 0 ? file_tree_item(tree_, r.node) : nullptr);
+  _update_dirty_marks();
   // 5. Renderings.
   render_compare();
   render_perfect();
   render_side_by_side();
+  _watch_current();
   // 6. Status.
-  set_status(r.title + QStringLiteral(" geladen."));
+  if (unkept)
+    set_status(tr(QStringLiteral("%1 geladen, nur zum Lesen geöffnet: das Zeichen %2 in Zeile %3 bliebe beim "
+                                 "Speichern nicht erhalten."),
+                  QStringLiteral("%1 loaded read-only: the character %2 in line %3 would not survive saving."))
+                   .arg(r.title, unkept->name(), QString::number(unkept->line)));
+  else
+    set_status(r.title + QStringLiteral(" geladen."));
+}
+
+void InstructionGui::_update_dirty_marks() {
+  if (window_) window_->setWindowTitle(_window_title());
+  if (!tree_) return;
+  Record* r = current();
+  QTreeWidgetItem* item = r && current_ >= 0 ? file_tree_item(tree_, r->node) : nullptr;
+  if (!marked_node_.isEmpty() && (!item || marked_node_ != r->node))
+    set_file_tree_mark(file_tree_item(tree_, marked_node_), false);
+  set_file_tree_mark(item, dirty_);
+  marked_node_ = dirty_ && item ? r->node : QString();
 }
 
 void InstructionGui::_mark_dirty(bool modified) {
   if (!modified) return;
   dirty_ = true;
+  _update_dirty_marks();
   set_status(tr(QStringLiteral("Geändert, noch nicht gespeichert."), QStringLiteral("Changed, not saved yet.")));
 }
 
@@ -688,7 +770,11 @@ QString InstructionGui::backup_path(const QString& path) {
   // "versionierung" that is a link could send the copy of the file to any place on the disk.
   const QFileInfo folder_info(folder);
   if (folder_info.isSymLink() || folder_info.isJunction())
-    throw_file_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), folder);
+    throw FileError(tr(QStringLiteral("Der Sicherungsordner %1 ist ein Verweis (symbolischer Link) und wird nicht "
+                                      "benutzt: die Sicherung könnte sonst an einer ganz anderen Stelle landen."),
+                       QStringLiteral("The backup folder %1 is a link (symbolic link) and is not used: the backup "
+                                      "could otherwise end up somewhere else entirely."))
+                        .arg(folder));
   make_folders(folder);
   const QString stem = path_stem(path);
   const QString ext = path_suffix(path);
@@ -704,6 +790,32 @@ QString InstructionGui::backup_path(const QString& path) {
 void InstructionGui::save_current() {
   Record* r = current();
   if (!r || !editor_) return;
+  if (const std::optional<UnkeptCharacter> unkept = first_unkept_character(r->text)) {
+    dialogs_->error(tr(QStringLiteral("Speichern fehlgeschlagen"), QStringLiteral("Save failed")),
+                    tr(QStringLiteral("%1 ist nur zum Lesen geöffnet: das Zeichen %2 in Zeile %3 bliebe beim "
+                                      "Speichern nicht erhalten."),
+                       QStringLiteral("%1 is open read-only: the character %2 in line %3 would not survive saving."))
+                        .arg(r->title, unkept->name(), QString::number(unkept->line)));
+    return;
+  }
+  // Another program may have changed the file since it was loaded: overwriting that asks
+  // first (the box's default is No).
+  if (QFileInfo(r->path).isFile()) {
+    std::optional<QString> on_disk;
+    try {
+      on_disk = read_text(r->path);
+    } catch (const FileError&) {
+    }
+    if (on_disk && *on_disk != r->text &&
+        !dialogs_->ask_yes_no(tr(QStringLiteral("Datei außerhalb geändert"), QStringLiteral("File changed outside")),
+                              tr(QStringLiteral("%1 wurde seit dem Laden außerhalb des Editors geändert. Trotzdem "
+                                                "speichern und diese Änderungen überschreiben? Vorher wird eine "
+                                                "Sicherung angelegt."),
+                                 QStringLiteral("%1 was changed outside the editor since it was loaded. Save anyway "
+                                                "and overwrite those changes? A backup is made first."))
+                                  .arg(r->path)))
+      return;
+  }
   QString text = editor_text(editor_);
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   text += QLatin1Char('\n');
@@ -718,13 +830,68 @@ void InstructionGui::save_current() {
   }
   r->text = text;
   r->compare = _compare_lines(text, central_index_);
+  _watch_current();  // the write replaced the file
   editor_->document()->setModified(false);
   dirty_ = false;
+  _update_dirty_marks();
   render_compare();
   render_perfect();
   render_side_by_side();
   render_contradictions();
   set_status(tr(QStringLiteral("Gespeichert. Backup: "), QStringLiteral("Saved. Backup: ")) + backup);
+}
+
+void InstructionGui::_watch_current() {
+  if (!watcher_) return;
+  const QStringList watched = watcher_->files() + watcher_->directories();
+  if (!watched.isEmpty()) watcher_->removePaths(watched);
+  Record* r = current();
+  if (!r) return;
+  // The folder too: a file that is replaced by a rename or deleted and written again is seen
+  // through its folder.
+  const QString folder = path_parent(r->path);
+  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
+  if (QFileInfo(r->path).isFile()) watcher_->addPath(r->path);
+}
+
+void InstructionGui::_check_disk() {
+  Record* r = current();
+  if (!r) return;
+  _watch_current();
+  if (!QFileInfo(r->path).isFile()) {
+    set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors gelöscht."),
+                  QStringLiteral("%1 was deleted outside the editor."))
+                   .arg(r->title));
+    return;
+  }
+  QString on_disk;
+  try {
+    on_disk = read_text(r->path);
+  } catch (const FileError&) {
+    return;  // unreadable for now; the next change is looked at again
+  }
+  if (on_disk == r->text) return;  // this program's own save, or a write that changed nothing
+  if (dirty_) {
+    set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors geändert. Die ungespeicherten Änderungen bleiben im "
+                                 "Editor; Speichern fragt vor dem Überschreiben."),
+                  QStringLiteral("%1 was changed outside the editor. The unsaved changes stay in the editor; saving "
+                                 "asks before overwriting."))
+                   .arg(r->title));
+    return;
+  }
+  const int cursor = editor_ ? editor_->textCursor().position() : 0;
+  r->text = on_disk;
+  r->compare = _compare_lines(on_disk, central_index_);
+  load_record(*r);
+  if (editor_) {
+    QTextCursor c(editor_->document());
+    c.setPosition(std::clamp(cursor, 0, editor_->document()->characterCount() - 1));
+    editor_->setTextCursor(c);
+  }
+  render_contradictions();
+  set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors geändert und neu geladen."),
+                QStringLiteral("%1 was changed outside the editor and has been reloaded."))
+                 .arg(r->title));
 }
 
 void InstructionGui::reload_current() {
@@ -755,21 +922,42 @@ void InstructionGui::refresh_all_data() {
   central_index_.clear();
   current_ = -1;
   detached_.reset();
-  _build_data(state_, records_, central_index_);
+  _build_data(state_, records_, central_index_, &unnamed_files_);
+  // The tree keeps its open groups; the file in the editor is selected again by load_record.
+  const QHash<QString, bool> groups = tree_ ? file_tree_groups(tree_) : QHash<QString, bool>();
+  marked_node_.clear();
   if (tree_) {
     const QSignalBlocker block(tree_);
     tree_->clear();
   }
   _fill_tree();
+  if (tree_) restore_file_tree_groups(tree_, groups);
   const int found = _index_of_path(remembered);
   if (found >= 0) {
     load_record(records_[static_cast<size_t>(found)]);
   } else {
     // Without any new record the previous one stays current and on screen.
-    if (records_.empty() && previous) detached_ = std::move(previous);
+    if (records_.empty() && previous) {
+      detached_ = std::move(previous);
+      // Reloading everything discards unsaved edits, also when no new record replaces the file.
+      if (editor_ && dirty_) {
+        set_editor_text(editor_, detached_->text);
+        dirty_ = false;
+        _update_dirty_marks();
+      }
+    }
     _load_first();
   }
   render_contradictions();
+  _report_unnamed();
+}
+
+void InstructionGui::_report_unnamed() {
+  if (unnamed_files_.isEmpty()) return;
+  set_status(status_var_ + QLatin1Char(' ') +
+             tr(QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: "),
+                QStringLiteral("Not loaded because the file name is not valid UTF-8: ")) +
+             unnamed_files_.join(QStringLiteral("; ")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -783,10 +971,20 @@ void InstructionGui::set_language(const QString& value) {
   Record* old = current();
   const QString remembered = old ? old->path : QString();
   const bool was_detached = old && current_ < 0;
+  // Unsaved editor text outlives the rebuild, still marked unsaved, with the cursor where it was.
+  std::optional<QString> unsaved;
+  int cursor = 0;
+  if (dirty_ && editor_) {
+    unsaved = editor_text(editor_);
+    cursor = editor_->textCursor().position();
+  }
+  const QHash<QString, bool> groups = tree_ ? file_tree_groups(tree_) : QHash<QString, bool>();
   lang_ = next;
   _set_folder_line(root_path_text(state_, lang_));
   window_->setWindowTitle(_window_title());
+  marked_node_.clear();
   _build_ui();
+  if (tree_) restore_file_tree_groups(tree_, groups);
   const int found = _index_of_path(remembered);
   if (found >= 0)
     load_record(records_[static_cast<size_t>(found)]);
@@ -794,6 +992,13 @@ void InstructionGui::set_language(const QString& value) {
     load_record(*detached_);  // the editor must show the file that Save would write
   else
     _load_first();
+  if (unsaved && editor_ && current() && current()->path == remembered) {
+    set_editor_text(editor_, *unsaved);
+    QTextCursor c(editor_->document());
+    c.setPosition(std::clamp(cursor, 0, editor_->document()->characterCount() - 1));
+    editor_->setTextCursor(c);
+    editor_->document()->setModified(true);  // sets dirty through the change notification
+  }
   set_status(tr(QStringLiteral("Sprache umgeschaltet."), QStringLiteral("Language switched.")));
 }
 

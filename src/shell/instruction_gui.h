@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "corpus/editor_view.h"
 #include "corpus/gui_host.h"
 
 #include <QComboBox>
@@ -22,7 +23,10 @@
 
 #include "widgets/flow_frame.h"
 
+class QFileSystemWatcher;
 class QKeyEvent;
+class QLineEdit;
+class QTimer;
 
 namespace tesmara {
 
@@ -93,6 +97,10 @@ class InstructionGui : public QObject, public GuiHost {
   void show_help();
   void show_info();
   void jump_contrast_match(int step);
+  // Ctrl+Tab (+1) and Ctrl+Shift+Tab (-1): the next or previous tab, going round.
+  void step_visible_tab(int step);
+  // Ctrl+F: shows the Edit tab and its find bar with the focus in the search field.
+  void open_find_bar();
   void export_perfect_text(const QString& extension);
 
   // Ctrl+E with the lower-case letter: no Shift, no Caps Lock.
@@ -110,6 +118,10 @@ class InstructionGui : public QObject, public GuiHost {
   QMainWindow* window() const { return window_.get(); }
   QTreeWidget* tree() const { return tree_; }
   QTreeWidget* compare_table() const { return compare_table_; }
+  // The Edit page (the editor and its find bar) and the find bar's parts.
+  QWidget* edit_page() const { return edit_page_; }
+  QWidget* find_bar() const { return find_bar_.bar; }
+  QLineEdit* find_field() const { return find_bar_.field; }
   QStackedWidget* notebook() const { return notebook_; }
   FlowFrame* toolbar() const { return toolbar_; }
   FlowFrame* tab_button_bar() const { return tab_button_bar_; }
@@ -128,6 +140,15 @@ class InstructionGui : public QObject, public GuiHost {
   void _bind_shortcuts();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void _set_folder_line(const QString& text);
+  // " *" after the window title and on the current file's tree entry while `dirty`.
+  void _update_dirty_marks();
+  // Watches the current file and its folder for changes made by other programs.
+  void _watch_current();
+  // Adds to the status bar the files that the load could not open because no path text can
+  // spell their names.
+  void _report_unnamed();
+  // Runs shortly after such a change: reloads a clean editor, or says that the file changed.
+  void _check_disk();
   QString _window_title() const;
   int _index_of_path(const QString& path) const;
   std::function<QString(const QString&, const QString&)> _tr_fn() const;
@@ -174,10 +195,16 @@ class InstructionGui : public QObject, public GuiHost {
   QPointer<QComboBox> language_box_;
   QPointer<QTreeWidget> tree_;
   QPointer<QPlainTextEdit> editor_;
+  QPointer<QWidget> edit_page_;
+  FindBar find_bar_;
+  QString marked_node_;  // the tree entry that carries the unsaved mark
   QPointer<QTreeWidget> compare_table_;
   QPointer<QStackedWidget> notebook_;
   QPointer<FlowFrame> tab_button_bar_;
   std::vector<std::pair<QPointer<QWidget>, QPointer<QPushButton>>> visible_tabs_;
+  QStringList unnamed_files_;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* disk_timer_ = nullptr;
   bool tab_registry_ = false;
   bool ctrl_e_filter_ = false;
 };

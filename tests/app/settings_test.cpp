@@ -85,3 +85,40 @@ TEST(Settings, WriteFailureThrowsAndKeepsNothingHalfDone) {
     EXPECT_FALSE(e.message().isEmpty());
   }
 }
+
+TEST(Settings, RefusedFileIsKeptAsideBeforeTheSave) {
+  AppFixture f;
+  const QString aside = f.path(QStringLiteral("appdata/CodexTesmaraAnweisungen/config-unlesbar.json"));
+  const QString aside2 = f.path(QStringLiteral("appdata/CodexTesmaraAnweisungen/config-unlesbar-2.json"));
+  // Valid-looking files that the JSON reader refuses: a number out of range, a lone surrogate.
+  const QByteArray huge = "{\"fenster\": {\"breite\": 1e400}, \"instruction_root\": \"/alt\"}";
+  const QByteArray surrogate = "{\"name\": \"\\ud800\", \"eigene\": [1, 2]}";
+  f.write_settings(huge);
+  save_app_config(f.env, f.clock(), QStringLiteral("/neu"));
+  EXPECT_EQ(f.read(aside), huge);
+  EXPECT_TRUE(f.read(f.settings_path()).contains("\"instruction_root\": \""));
+  f.write_settings(surrogate);
+  save_app_config(f.env, f.clock(), QStringLiteral("/neu"));
+  EXPECT_EQ(f.read(aside), huge);  // an earlier copy is never replaced
+  EXPECT_EQ(f.read(aside2), surrogate);
+
+  // Nothing to keep: a missing file, an empty one, one with an empty object, a readable one.
+  for (const QByteArray& bytes : {QByteArray(), QByteArray(" { }\n"), QByteArray("{\"a\": 1}")}) {
+    SCOPED_TRACE(bytes.toStdString());
+    AppFixture g;
+    if (!bytes.isNull()) g.write_settings(bytes);
+    save_app_config(g.env, g.clock(), QStringLiteral("/neu"));
+    EXPECT_EQ(QDir(g.path(QStringLiteral("appdata/CodexTesmaraAnweisungen"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("config.json")});
+  }
+}
+
+TEST(SystemClockTime, KeepsTheFractionOfASecond) {
+  // The retention cleanup compares with the fraction of a second; the clock must not drop it.
+  const SystemClock clock;
+  const QDateTime before = QDateTime::currentDateTime();
+  const QDateTime now = clock.now();
+  const QDateTime after = QDateTime::currentDateTime();
+  EXPECT_LE(before, now);
+  EXPECT_LE(now, after);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "corpus/catalogue.h"
 #include "corpus/discovery.h"
 #include "tree_fixture.h"
@@ -126,3 +129,23 @@ TEST(Discovery, LinksToFoldersAreNotFollowedInsideTheWalk) {
                                 "p/internal/link-anweisung.md", "p/internal/sub/regel-anweisung.md",
                                 "via-link/internal/fern-anweisung.md"}));
 }
+
+#ifndef _WIN32
+TEST(Discovery, NamesThatAreNotUtf8AreNamedNotDropped) {
+  // On Linux a file name is bytes; these bytes are no UTF-8, so no path text opens the file.
+  TreeFixture t;
+  t.put("alpha/AGENTS.md");
+  const std::string root = QFile::encodeName(t.root()).toStdString();
+  std::filesystem::create_directories(root + "/alpha/internal");
+  std::filesystem::create_directories(root + "/caf\xe9");
+  for (const std::string& rel : {std::string("/alpha/regel-\xff-anweisung.md"),
+                                 std::string("/alpha/internal/\xfe\xfe-anweisung.md"),
+                                 std::string("/caf\xe9/AGENTS.md"), std::string("/alpha/\xff-readme.md")})
+    std::ofstream(root + rel) << "- eine Regel mit genug Zeichen\n";
+  QStringList unnamed;
+  EXPECT_EQ(relative(discover_project_paths(t.state(), &unnamed), t), QStringList{"alpha/AGENTS.md"});
+  EXPECT_EQ(relative(unnamed, t), (QStringList{QString::fromUtf8("alpha/internal/\xef\xbf\xbd\xef\xbf\xbd-anweisung.md"),
+                                               QString::fromUtf8("alpha/regel-\xef\xbf\xbd-anweisung.md"),
+                                               QString::fromUtf8("caf\xef\xbf\xbd/AGENTS.md")}));
+}
+#endif

@@ -194,29 +194,64 @@ TEST_F(ContradictionsViewTest, RetentionSpinBoxSavesTheSettingOrReportsTheError)
             QByteArray("{\n  \"retention_days\": 12\n}"));
 }
 
-TEST_F(ContradictionsViewTest, TypedRetentionOutsideTheRangeIsClamped) {
+TEST_F(ContradictionsViewTest, TypedRetentionReachesTheSaveAsTyped) {
+  // A correction made two days ago: saving 1 day would purge it with its backups.
+  host.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"),
+           R"([{"id": "alt", "created_at": "2026-06-03T14:03:09", "status": "applied", "title": "Alt",
+  "backup_dir": ""}])");
+  host.put(QStringLiteral("versionierung/tesmara-korrekturen/config.json"), "{\n  \"retention_days\": 30\n}");
   host.start();
   host.select_visible_tab(view().page());
+  host.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
   auto* entry = view().retention_box()->findChild<QLineEdit*>();
+  ASSERT_NE(entry, nullptr);
+  const QString config = QStringLiteral("versionierung/tesmara-korrekturen/config.json");
   struct Case {
     const char* keys;
-    int saved;
+    int saved;  // 0: the error box, nothing changes
   };
-  for (const Case& c : std::vector<Case>{{"400", 365}, {"0", 1}, {"12", 12}}) {
+  int expected = 30;
+  size_t errors = 0;
+  for (const Case& c : std::vector<Case>{{"400", 365}, {"366", 365}, {"1000", 365}, {" 12 ", 12}, {"+20", 20},
+                                          {"12.5", 0}, {"1e3", 0}, {"abc", 0}, {"", 0}, {"0", 1}}) {
     SCOPED_TRACE(c.keys);
-    entry->selectAll();
+    // The user clicks into the box, replaces its text by typing and clicks the button, which
+    // takes the focus away from the box.
+    QTest::mouseClick(entry, Qt::LeftButton);
+    ASSERT_TRUE(entry->hasFocus());
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(entry, Qt::Key_Delete);
     QTest::keyClicks(entry, QString::fromLatin1(c.keys));
-    EXPECT_EQ(entry->text(), QString::fromLatin1(c.keys));  // the box takes the keys
-    button(0)->click();
-    EXPECT_EQ(host.read(QStringLiteral("versionierung/tesmara-korrekturen/config.json")),
-              QByteArray("{\n  \"retention_days\": ") + QByteArray::number(c.saved) + "\n}");
-    EXPECT_EQ(view().retention_box()->value(), c.saved);
+    EXPECT_EQ(entry->text(), QString::fromLatin1(c.keys));  // every key reaches the box
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    EXPECT_FALSE(entry->hasFocus());
+    if (c.saved == 0) {
+      ++errors;
+      ASSERT_EQ(host.dialogs_.of_kind(QStringLiteral("error")).size(), errors);
+      EXPECT_EQ(host.dialogs_.calls.back().title, QStringLiteral("Speicherzeit"));
+      EXPECT_EQ(host.dialogs_.calls.back().text, QStringLiteral("Bitte eine ganze Zahl zwischen 1 und 365 eingeben."));
+      EXPECT_EQ(entry->text(), QString::fromLatin1(c.keys));  // what was typed stays
+    } else {
+      expected = c.saved;
+      EXPECT_EQ(entry->text(), QString::number(c.saved));
+      EXPECT_EQ(view().retention_box()->value(), c.saved);
+      EXPECT_EQ(host.status(), QStringLiteral("Speicherzeit fuer Korrekturen: %1 Tage.").arg(c.saved));
+    }
+    EXPECT_EQ(host.read(config), QByteArray("{\n  \"retention_days\": ") + QByteArray::number(expected) + "\n}");
+    // Only the real 1 day purges the two days old correction.
+    EXPECT_EQ(host.history().size(), expected >= 2 ? 1u : 0u);
   }
-  // Letters never reach the box.
-  entry->selectAll();
-  QTest::keyClicks(entry, QStringLiteral("ab"));
-  EXPECT_EQ(entry->text(), QStringLiteral("12"));
-  EXPECT_TRUE(host.dialogs_.of_kind(QStringLiteral("error")).empty());
+  EXPECT_EQ(errors, 4u);
+  // The arrow keys step from the typed number, kept inside 1 to 365.
+  QTest::mouseClick(entry, Qt::LeftButton);
+  QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(entry, QStringLiteral("400"));
+  QTest::keyClick(entry, Qt::Key_Down);
+  EXPECT_EQ(entry->text(), QStringLiteral("364"));
+  QTest::keyClick(entry, Qt::Key_Up);
+  QTest::keyClick(entry, Qt::Key_Up);
+  EXPECT_EQ(entry->text(), QStringLiteral("365"));
 }
 
 TEST_F(ContradictionsViewTest, RetentionWriteFailureShowsTheSystemMessage) {

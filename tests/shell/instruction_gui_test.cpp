@@ -110,7 +110,7 @@ TEST(InstructionGuiStart, ChosenFolderIsSavedLoadedAndShown) {
             QStringList({"Bearbeiten", "Unterschiede", "Widersprüche", "Rückfragen", "Perfekte Anweisungen",
                          "Erinnerungs-Vorschläge", "Vorschlags-Anweisung", "Hilfe", "Gegenüberstellen"}));
   EXPECT_EQ(active_tabs(gui), QStringList{"Bearbeiten"});
-  EXPECT_EQ(gui.notebook()->currentWidget(), gui.editor());
+  EXPECT_EQ(gui.notebook()->currentWidget(), gui.edit_page());
   EXPECT_EQ(menu_texts(w), QStringList({"Datei", "  Speichern", "  Neu laden", "  Anweisungsordner wählen",
                                         "  Beenden", "Hilfe", "  Ausführliche Hilfe", "  Info"}));
   // Build renders proposals and contradictions, then the first load the three record views.
@@ -183,7 +183,7 @@ TEST(InstructionGuiTree, GroupsInLoadOrderWithOnlyTheCentralGroupOpen) {
   EXPECT_TRUE(gui.current()->project == QStringLiteral("Tesmara"));
 
   // Reload everything keeps the current file by path, with nothing highlighted, and the
-  // groups as at start.
+  // groups as they were, the current file selected.
   QTreeWidgetItem* beta = item_for(gui, path_join(f.root, QStringLiteral("beta/AGENTS.md")));
   gui.tree()->topLevelItem(1)->setExpanded(true);
   click_item(gui, beta);
@@ -191,8 +191,11 @@ TEST(InstructionGuiTree, GroupsInLoadOrderWithOnlyTheCentralGroupOpen) {
   gui.refresh_all_data();
   EXPECT_EQ(gui.current()->path, path_join(f.root, QStringLiteral("beta/AGENTS.md")));
   EXPECT_EQ(gui.editor()->toPlainText(), QStringLiteral("- Neu von der Platte gelesen, lang genug.\n"));
-  EXPECT_TRUE(gui.tree()->selectedItems().isEmpty());
-  EXPECT_EQ(tree_lines(gui.tree()), expected);
+  ASSERT_EQ(gui.tree()->selectedItems().size(), 1);
+  EXPECT_EQ(gui.tree()->selectedItems().first(), item_for(gui, path_join(f.root, QStringLiteral("beta/AGENTS.md"))));
+  QStringList opened = expected;
+  opened[4] = QStringLiteral("+alpha");
+  EXPECT_EQ(tree_lines(gui.tree()), opened);
 
   // When the current file is gone, the first file is selected and shown.
   QFile::remove(path_join(f.root, QStringLiteral("beta/AGENTS.md")));
@@ -352,6 +355,21 @@ TEST(InstructionGuiEditor, BackupFolderThatIsALinkIsRefused) {
 
   ASSERT_EQ(f.dialogs.of_kind("error").size(), 1u);
   EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Speichern fehlgeschlagen"));
+  // The message says why, in the interface language.
+  const QString link = path_join(f.root, QStringLiteral("beta/versionierung"));
+  EXPECT_EQ(f.dialogs.calls.back().text,
+            QStringLiteral("Der Sicherungsordner %1 ist ein Verweis (symbolischer Link) und wird nicht benutzt: die "
+                           "Sicherung könnte sonst an einer ganz anderen Stelle landen.")
+                .arg(link));
+  f.switch_language(QStringLiteral("en"));
+  click_item(gui, item_for(gui, beta));
+  f.type(QStringLiteral("- neu"));
+  gui.save_current();
+  EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Save failed"));
+  EXPECT_EQ(f.dialogs.calls.back().text,
+            QStringLiteral("The backup folder %1 is a link (symbolic link) and is not used: the backup could "
+                           "otherwise end up somewhere else entirely.")
+                .arg(link));
   EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
   EXPECT_EQ(f.bytes(beta), before);
   EXPECT_TRUE(gui.dirty());
@@ -364,7 +382,8 @@ TEST(InstructionGuiLanguage, SwitchRebuildsAndKeepsTheStateTable) {
   const QString beta = path_join(f.root, QStringLiteral("beta/AGENTS.md"));
   click_item(gui, item_for(gui, beta));
   const QString stored = gui.current()->text;
-  f.type(QStringLiteral("- wird verworfen"));
+  f.type(QStringLiteral("- bleibt ungespeichert"));
+  const QString edited = gui.editor()->toPlainText();
   gui.select_visible_tab(gui.visible_tabs()[7].first);
   gui.view_state().contrast_search = QStringLiteral("suche");
   gui.view_state().contrast_filter = QStringLiteral("gaps");
@@ -382,7 +401,7 @@ TEST(InstructionGuiLanguage, SwitchRebuildsAndKeepsTheStateTable) {
   f.switch_language(QStringLiteral("en"));
   EXPECT_TRUE(old_editor.isNull());
   EXPECT_EQ(gui.lang(), QStringLiteral("en"));
-  EXPECT_EQ(gui.window()->windowTitle(), QStringLiteral("Codex Tesmara Instructions - Editor"));
+  EXPECT_EQ(gui.window()->windowTitle(), QStringLiteral("Codex Tesmara Instructions - Editor *"));  // unsaved
   EXPECT_EQ(gui.root_path_var(), QStringLiteral("Instruction folder: ") + f.root);
   EXPECT_EQ(menu_texts(gui.window()), QStringList({"File", "  Save", "  Reload", "  Choose instruction folder",
                                                    "  Exit", "Help", "  Detailed help", "  About"}));
@@ -391,9 +410,11 @@ TEST(InstructionGuiLanguage, SwitchRebuildsAndKeepsTheStateTable) {
   EXPECT_EQ(active_tabs(gui), QStringList{"Edit"});
   EXPECT_EQ(gui.language_box()->currentText(), QStringLiteral("en"));
   EXPECT_EQ(gui.current()->path, beta);
-  EXPECT_EQ(gui.editor()->toPlainText(), stored);
-  EXPECT_FALSE(gui.dirty());
-  EXPECT_TRUE(gui.tree()->selectedItems().isEmpty());
+  EXPECT_EQ(gui.current()->text, stored);
+  EXPECT_EQ(gui.editor()->toPlainText(), edited);
+  EXPECT_TRUE(gui.dirty());
+  ASSERT_EQ(gui.tree()->selectedItems().size(), 1);
+  EXPECT_EQ(gui.tree()->selectedItems().first(), item_for(gui, beta));
   EXPECT_EQ(gui.tree()->topLevelItemCount(), 3);
   EXPECT_TRUE(gui.tree()->topLevelItem(0)->isExpanded());
   EXPECT_FALSE(gui.tree()->topLevelItem(2)->isExpanded());
@@ -466,7 +487,7 @@ TEST(InstructionGuiKeys, ShortcutsActWhileTheEditorHasFocus) {
   QApplication::sendEvent(gui.editor(), &caps);
   EXPECT_EQ(f.log, QStringList({"contrast:jump:1", "contrast:jump:-1", "perfect:export:.md"}));
   EXPECT_EQ(gui.editor()->toPlainText(), before);
-  EXPECT_EQ(gui.notebook()->currentWidget(), gui.editor());
+  EXPECT_EQ(gui.notebook()->currentWidget(), gui.edit_page());
 }
 
 TEST(InstructionGuiTabs, ButtonsAndProgramCallsKeepOneActiveTab) {
