@@ -20,6 +20,7 @@
 #include "corrections/correction_actions.h"
 #include "corrections/correction_store.h"
 #include "widgets/tooltip.h"
+#include "widgets/flow_frame.h"
 #include "widgets/frame_table.h"
 
 namespace tesmara {
@@ -153,9 +154,18 @@ void ContradictionsView::build(QWidget* parent) {
 }
 
 QWidget* ContradictionsView::build_controls(QWidget* parent) {
-  auto* controls = new QWidget(parent);
+  // The controls wrap onto further lines when the tab is too narrow for one; the label and its
+  // spin box stay together as one item of the flow.
+  auto* box = new QWidget(parent);
+  auto* box_layout = new QVBoxLayout(box);
+  box_layout->setContentsMargins(4, 4, 4, 4);
+  auto* flow = new FlowFrame(box);
+  flow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  flow->setMinimumWidth(1);
+  box_layout->addWidget(flow);
+  auto* controls = new QWidget(flow);
   auto* row = new QHBoxLayout(controls);
-  row->setContentsMargins(4, 4, 4, 4);
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(new QLabel(host_.tr(QStringLiteral("Speicherzeit (Tage):"), QStringLiteral("Retention (days):")),
                             controls));
@@ -173,22 +183,23 @@ QWidget* ContradictionsView::build_controls(QWidget* parent) {
   retention_ = spin;
   row->addWidget(spin);
   row->addSpacing(8);
+  flow->flow_add(controls, 0, 1);
 
   const LanguageSource ls = host_.language_source();
-  const ButtonPlacement place{3, 0};
+  const ButtonPlacement place{3, 1};
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Speicherzeit setzen"), QStringLiteral("Set retention"), [this] { save_retention_days(); },
+      flow, QStringLiteral("Speicherzeit setzen"), QStringLiteral("Set retention"), [this] { save_retention_days(); },
       QStringLiteral("Speichert die eingestellte Aufbewahrungszeit für neue Korrektur- und Vormerkdatensätze."),
       QStringLiteral("Stores the configured retention period for new correction and staging records."), ls, place));
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Aktualisieren"), QStringLiteral("Refresh"), [this] { render_contradictions(); },
+      flow, QStringLiteral("Aktualisieren"), QStringLiteral("Refresh"), [this] { render_contradictions(); },
       QStringLiteral("Sucht die Widersprüche und Auslegungspunkte in den aktuell eingelesenen zentralen und "
                      "projektlokalen Anweisungen erneut."),
       QStringLiteral("Searches the currently loaded central and project-local instructions again for contradictions "
                      "and interpretation points."),
       ls, place));
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Empfehlung ausführen"), QStringLiteral("Run recommendation"),
+      flow, QStringLiteral("Empfehlung ausführen"), QStringLiteral("Run recommendation"),
       [this] { apply_selected_issue(); },
       QStringLiteral("Öffnet zuerst eine Bestätigung. Erst danach wird die ausgewählte Empfehlung mit Sicherung und "
                      "Rückgängig-Eintrag ausgeführt."),
@@ -196,14 +207,13 @@ QWidget* ContradictionsView::build_controls(QWidget* parent) {
                      "undo record."),
       ls, place));
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Letzte Korrektur rückgängig"), QStringLiteral("Undo last correction"),
+      flow, QStringLiteral("Letzte Korrektur rückgängig"), QStringLiteral("Undo last correction"),
       [this] { undo_last_correction(); },
       QStringLiteral("Stellt die letzte gespeicherte Korrektur aus ihrer Sicherung wieder her oder entfernt erzeugte "
                      "Prüfanmerkungen."),
       QStringLiteral("Restores the latest stored correction from its backup or removes generated review notes."), ls,
       place));
-  row->addStretch(1);
-  return controls;
+  return box;
 }
 
 QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {

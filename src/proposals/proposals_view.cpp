@@ -351,8 +351,8 @@ void ProposalsView::render_proposals() {
                                        proposal_label(entry, QStringLiteral("area"), lang), entry.target};
     for (int c = 0; c < 3; ++c) {
       cells->setColumnStretch(c, weights[static_cast<size_t>(c)]);
-      auto* label = new QLabel(frame);
-      label->setTextFormat(Qt::PlainText);
+      // Long words (paths, file names) wrap inside the word rather than being cut off.
+      auto* label = new WrapCell(frame);
       label->setText(texts[static_cast<size_t>(c)]);
       label->setWordWrap(true);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

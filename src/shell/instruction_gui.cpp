@@ -42,6 +42,7 @@
 #include "shell/qt_dialogs.h"
 #include "shell/tab_views.h"
 #include "widgets/tooltip.h"
+#include "widgets/wrap_label.h"
 
 namespace tesmara {
 
@@ -214,7 +215,7 @@ void InstructionGui::_build_ui() {
   column->addWidget(toolbar_);
   column->addWidget(_build_split(content), 1);
   // 6. Status bar.
-  auto* status = new QLabel(content);
+  auto* status = new WrapLabel(content);
   status->setFrameShape(QFrame::Panel);
   status->setFrameShadow(QFrame::Sunken);
   status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -283,7 +284,7 @@ QWidget* InstructionGui::_build_header(QWidget* parent) {
                                  QStringLiteral("Edit root rules, project-local rules, and differences to the central baseline")),
                               text);
   set_text_colour(subtitle, SECONDARY);
-  auto* folder = new QLabel(root_path_var_, text);
+  auto* folder = new WrapLabel(root_path_var_, text);
   folder->setTextFormat(Qt::PlainText);
   set_text_colour(folder, SECONDARY);
   // A long folder path must not widen the window.
@@ -404,7 +405,7 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   auto* right_column = new QVBoxLayout(right);
   right_column->setContentsMargins(0, 0, 0, 0);
   right_column->setSpacing(0);
-  auto* path = new QLabel(path_var_, right);
+  auto* path = new WrapLabel(path_var_, right);
   path->setFrameShape(QFrame::Panel);
   path->setFrameShadow(QFrame::Sunken);
   path->setLineWidth(1);
@@ -449,6 +450,18 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   proposals_view_->build(notebook);
   help_view_->build(notebook);
   side_by_side_view_->build(notebook);
+  // The tab area is never narrower than its widest page and its widest tab button need, so
+  // nothing is cut off at the right wherever the divider stands; in the window's minimum width
+  // the file pane keeps 300 pixels for its tree, and dragged it keeps 180.
+  constexpr int FILE_PANE_MIN = 180;
+  constexpr int FILE_PANE_KEPT = 300;
+  left->setMinimumWidth(FILE_PANE_MIN);
+  int need = 0;
+  for (int i = 0; i < notebook->count(); ++i) need = std::max(need, notebook->widget(i)->minimumSizeHint().width());
+  for (const auto& [page, b] : visible_tabs_)
+    if (b) need = std::max(need, b->sizeHint().width() + 2 * tab_bar->frameWidth());
+  const int budget = window_->minimumWidth() - FILE_PANE_KEPT - split->handleWidth() - 12 - 2;
+  notebook->setMinimumWidth(std::min(need, budget));
 
   split->addWidget(left);
   split->addWidget(right);
@@ -556,7 +569,7 @@ void InstructionGui::sync_visible_tabs() {
 void InstructionGui::render_compare() {
   if (!compare_table_) return;
   Record* r = current();
-  fill_differences_table(compare_table_, r ? &r->compare : nullptr);
+  fill_differences_table(compare_table_, r);
 }
 
 void InstructionGui::render_contradictions() { contradictions_view_->render(); }

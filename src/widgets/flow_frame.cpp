@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidgetItem>
 #include <algorithm>
+#include <limits>
 
 namespace tesmara {
 
@@ -57,6 +58,20 @@ QSize FlowLayout::entry_size(const Entry& e) const {
 
 QVector<FlowLayout::Cell> FlowLayout::compute_cells(int width) const {
   const int limit = std::max(1, width);
+  // Rows share their columns, so an item of a later row can widen a column of an earlier row
+  // and push that row past the right edge. Then the rows get one column less, until the shared
+  // grid fits (one column always fits, unless a single item is wider than the frame).
+  int columns_cap = std::numeric_limits<int>::max();
+  for (;;) {
+    const QVector<Cell> cells = compute_cells(limit, columns_cap);
+    int columns = 0;
+    for (const Cell& c : cells) columns = std::max(columns, c.column + 1);
+    if (columns <= 1 || grid_size(cells).width() <= limit) return cells;
+    columns_cap = columns - 1;
+  }
+}
+
+QVector<FlowLayout::Cell> FlowLayout::compute_cells(int limit, int columns_cap) const {
   QVector<Cell> cells(entries_.size(), Cell{-1, -1});
   int row = 0;
   int column = 0;
@@ -66,7 +81,7 @@ QVector<FlowLayout::Cell> FlowLayout::compute_cells(int width) const {
     if (e.item->isEmpty()) continue;  // hidden widgets take no cell
     const int required = entry_size(e).width();
     // The first item of a row is always placed, however wide it is.
-    if (used > 0 && used + required > limit) {
+    if (used > 0 && (used + required > limit || column >= columns_cap)) {
       ++row;
       column = 0;
       used = 0;
