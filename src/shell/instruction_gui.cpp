@@ -110,6 +110,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
   } else {
     own_dialogs_ = std::make_unique<QtDialogs>(window_.get(), [this] { return lang_; });
     dialogs_ = own_dialogs_.get();
+    use_qt_translations(lang_);
   }
   // 3. Application state and the view controllers (which read their own start data).
   language_var_ = lang_;
@@ -790,6 +791,7 @@ void InstructionGui::set_language(const QString& value) {
   const QString remembered = old ? old->path : QString();
   const bool was_detached = old && current_ < 0;
   lang_ = next;
+  if (own_dialogs_) use_qt_translations(lang_);  // Qt's own texts (context menus, file dialogs)
   _set_folder_line(root_path_text(state_, lang_));
   window_->setWindowTitle(_window_title());
   _build_ui();
