@@ -62,10 +62,12 @@ class FlowLayout : public QLayout {
   // The same with at most `columns_cap` items per row.
   QVector<Cell> compute_cells(int limit, int columns_cap) const;
   // Total size of the grid the cells span (without the layout's margins).
-  QSize grid_size(const QVector<Cell>& cells) const;
-  QSize entry_size(const Entry& e) const;
+  QSize grid_size(const QVector<Cell>& cells, int limit) const;
+  // The room an entry takes with its spacing in a frame `limit` pixels wide.
+  QSize entry_size(const Entry& e, int limit) const;
 
   QVector<Entry> entries_;
+  int assigned_width_ = QWIDGETSIZE_MAX;  // the width of the last assignment
 };
 
 class FlowFrame : public QFrame {

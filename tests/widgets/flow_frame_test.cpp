@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "widgets/flow_frame.h"
+#include "widgets/wrap_label.h"
 
 using tesmara::FlowFrame;
 
@@ -97,6 +98,22 @@ TEST(FlowFrame, RowsShareColumnsAndKeepSpacing) {
   // Narrower, the shared column 0 (106) and b (50) no longer fit side by side: three rows.
   EXPECT_EQ(frame.flow_layout()->heightForWidth(130), 26 + 24 + 36);
   EXPECT_EQ(frame.flow_layout()->heightForWidth(1000), 36);
+}
+
+TEST(FlowFrame, WrappingLabelWiderThanTheFrameIsNarrowedToIt) {
+  FlowFrame frame;
+  frame.resize(200, 100);
+  QWidget* button = fixed_item(&frame, 60);
+  auto* label = new tesmara::WrapLabel(QStringLiteral("Ausgewählt: ein Titel, der breiter ist als der ganze Rahmen"), &frame);
+  frame.flow_add(button);
+  frame.flow_add(label);
+  frame.reflow();
+  ASSERT_EQ(frame.cell_of(label), QPoint(0, 1));
+  // Inside the frame with its spacing, and as high as its wrapped lines.
+  EXPECT_EQ(label->geometry().left(), 3);
+  EXPECT_EQ(label->geometry().right(), 200 - 3 - 1);
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  EXPECT_GE(label->height(), 2 * label->fontMetrics().height());
 }
 
 TEST(FlowFrame, StickyAlignsInsideTheCell) {
