@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/json_io.h"
 #include "common/text.h"
 #include "corrections/correction_actions.h"
 #include "corrections/correction_store.h"
@@ -88,6 +89,38 @@ IssueDetails issue_details(const Issue& issue) {
   d.link = issue.recommendation;
   d.after = QStringLiteral("\n\nZiel: ") + describe_issue_target(issue);
   return d;
+}
+
+std::map<QString, QString> applied_correction_times(const RootState& state) {
+  std::map<QString, QString> times;
+  if (!state.root_selected) return times;
+  const auto text_of = [](const ordered_json& record, const char* key) {
+    const auto it = record.find(key);
+    return it != record.end() && it->is_string() ? from_std(it->get<std::string>()) : QString();
+  };
+  // File order is oldest first: a later applied record of the same identifier replaces the time.
+  for (const ordered_json& record : load_history(state)) {
+    if (!record.is_object() || text_of(record, "status") != QStringLiteral("applied")) continue;
+    const QString id = text_of(record, "issue_id");
+    if (id.isEmpty()) continue;
+    QString time = left_code_points(text_of(record, "created_at"), 19);
+    time.replace(QLatin1Char('T'), QLatin1Char(' '));
+    times[id] = time;
+  }
+  return times;
+}
+
+QString carried_out_text(AppHost& host, const QString& time) {
+  return host.tr(QStringLiteral("ausgeführt "), QStringLiteral("carried out ")) + time;
+}
+
+void style_carried_out_mark(QLabel* mark) {
+  // The row's colour fill sets the text colour of every label in it; the mark draws its text in
+  // a role of its own, so it keeps its green on every background.
+  QPalette p = mark->palette();
+  p.setColor(QPalette::BrightText, QColor(0x2e, 0x6b, 0x1f));
+  mark->setPalette(p);
+  mark->setForegroundRole(QPalette::BrightText);
 }
 
 std::array<int, 3> issue_wrap_widths(int canvas_width) {
@@ -301,7 +334,9 @@ void ContradictionsView::render_contradictions() {
 
   row_frames_.clear();
   cell_labels_.clear();
+  marks_.clear();
   if (canvas_) {
+    const std::map<QString, QString> carried_out = applied_correction_times(state);
     // The previous body may hold the label whose click started this rendering: it goes when
     // control is back in the event loop.
     if (QWidget* old = canvas_->takeWidget()) {
@@ -344,6 +379,21 @@ void ContradictionsView::render_contradictions() {
         label->installEventFilter(this);
         cells->addWidget(label, 0, c);
         cell_labels_.emplace_back(label);
+      }
+      // A carried-out recommendation says so under itself until its correction is undone.
+      if (const auto done = carried_out.find(issue.id); done != carried_out.end()) {
+        auto* mark = new IssueCell(frame);
+        mark->setText(carried_out_text(host_, done->second));
+        mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        mark->setContentsMargins(6, 0, 6, 4);
+        QSizePolicy policy = mark->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        mark->setSizePolicy(policy);
+        style_carried_out_mark(mark);
+        mark->setProperty(ISSUE_ID_PROPERTY, issue.id);
+        mark->installEventFilter(this);
+        cells->addWidget(mark, 1, 2);
+        marks_.emplace_back(issue.id, mark);
       }
       row_frames_.emplace_back(issue.id, frame);
       grid->addWidget(frame, row_index++, 0);

@@ -777,6 +777,9 @@ void InstructionGui::refresh_all_data() {
     _load_first();
   }
   render_contradictions();
+  // Carrying out, accepting and undoing reload everything: the proposal rows show again which
+  // proposals are carried out.
+  render_proposals();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/qt_print.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>

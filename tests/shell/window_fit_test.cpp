@@ -5,6 +5,8 @@
 // With TESMARA_WINDOW_SHOTS set to a folder, every tab is also saved there as a PNG.
 #include <gtest/gtest.h>
 
+#include "common/qt_print.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -248,4 +250,49 @@ TEST(DifferencesTab, EmptyTableSaysWhyInTheInterfaceLanguage) {
                                        "rule lines the central files already hold).")});
   EXPECT_EQ(load(QStringLiteral("gamma/AGENTS.md")),
             QStringList{QStringLiteral("||This file holds no rule lines to compare with the central files.")});
+}
+
+namespace {
+
+QPushButton* button_in(QWidget* root, const QString& text) {
+  for (auto* b : root->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+QWidget* page_of(InstructionGui& gui, const QString& title) {
+  for (const auto& [page, b] : gui.visible_tabs())
+    if (b->text() == title) return page;
+  return nullptr;
+}
+
+QStringList marks_in(QWidget* root) {
+  QStringList out;
+  for (auto* l : root->findChildren<QLabel*>())
+    if (l->text().startsWith(QString::fromUtf8("ausgeführt "))) out << l->text();
+  return out;
+}
+
+}  // namespace
+
+TEST(CarriedOutMarks, AnUndoInTheContradictionsTabClearsTheProposalMark) {
+  GuiFixture f;
+  f.put_corpus();
+  InstructionGui& gui = f.start_with_program_views();
+  gui.window()->show();
+  settle();
+  QWidget* proposals = page_of(gui, QString::fromUtf8("Erinnerungs-Vorschläge"));
+  QWidget* contradictions = page_of(gui, QString::fromUtf8("Widersprüche"));
+  ASSERT_TRUE(proposals && contradictions);
+
+  f.dialogs.yes_no_answers = {true};
+  button_in(proposals, QString::fromUtf8("In Ziel-Datei übernehmen"))->click();  // entry 0, into AGENTS.md
+  settle();
+  EXPECT_EQ(marks_in(proposals), QStringList{QString::fromUtf8("ausgeführt 2026-06-05 14:03:09")});
+
+  f.dialogs.yes_no_answers = {true};
+  button_in(contradictions, QString::fromUtf8("Letzte Korrektur rückgängig"))->click();
+  settle();
+  EXPECT_TRUE(gui.status().startsWith(QStringLiteral("Korrektur rueckgaengig: "))) << gui.status().toStdString();
+  EXPECT_EQ(marks_in(proposals), QStringList());
 }
