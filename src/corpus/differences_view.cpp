@@ -53,13 +53,14 @@ void fill_differences_table(QTreeWidget* table, const Record* record) {
   if (!record) return;
   const std::vector<CompareLine>* lines = &record->compare;
   if (lines->empty()) {
+    // One line across all three columns, so it reads from the table's left edge.
     auto* item = new QTreeWidgetItem(
-        QStringList{QString(), QString(),
-                    table->property(is_central(*record) ? CENTRAL_PLACEHOLDER : EMPTY_PLACEHOLDER).toString()});
+        QStringList{table->property(is_central(*record) ? CENTRAL_PLACEHOLDER : EMPTY_PLACEHOLDER).toString()});
     item->setFlags(Qt::ItemIsEnabled);
-    item->setForeground(2, QBrush(QColor(0x77, 0x77, 0x77)));
-    item->setToolTip(2, item->text(2));
+    item->setForeground(0, QBrush(QColor(0x77, 0x77, 0x77)));
+    item->setToolTip(0, item->text(0));
     table->addTopLevelItem(item);
+    item->setFirstColumnSpanned(true);
     return;
   }
   static const QBrush same_fg(QColor(0x77, 0x77, 0x77)), same_bg(QColor(0xee, 0xee, 0xee));

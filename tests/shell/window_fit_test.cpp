@@ -137,6 +137,18 @@ QStringList cut_off(QWidget* root, QWidget* skip) {
   return faults;
 }
 
+QPushButton* button_in(QWidget* root, const QString& text) {
+  for (auto* b : root->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+QWidget* page_of(InstructionGui& gui, const QString& title) {
+  for (const auto& [page, b] : gui.visible_tabs())
+    if (b->text() == title) return page;
+  return nullptr;
+}
+
 class WindowFit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -201,6 +213,15 @@ class WindowFit : public ::testing::Test {
 TEST_F(WindowFit, EveryTabShowsWholeTextsAtBothSizesInBothLanguages) {
   for (const QString lang : {QStringLiteral("de"), QStringLiteral("en")}) {
     f.start_with_program_views(lang);
+    if (lang == QStringLiteral("de")) {
+      // A carried-out recommendation and an accepted proposal, so their marks are walked too.
+      f.dialogs.yes_no_answers = {true, true};
+      button_in(page_of(*f.gui, QString::fromUtf8("Widersprüche")), QString::fromUtf8("Empfehlung ausführen"))->click();
+      button_in(page_of(*f.gui, QString::fromUtf8("Erinnerungs-Vorschläge")),
+                QString::fromUtf8("In Ziel-Datei übernehmen"))->click();
+      settle();
+      ASSERT_TRUE(f.dialogs.yes_no_answers.empty());
+    }
     for (const QSize size : {QSize(920, 560), QSize(1180, 760)}) walk(lang, size);
     f.gui.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -233,38 +254,28 @@ TEST(DifferencesTab, EmptyTableSaysWhyInTheInterfaceLanguage) {
     return table_rows(gui.compare_table());
   };
   const QString central_de = QStringLiteral(
-      "||Zentrale Datei: Unterschiede gibt es nur für Projektdateien (welche ihrer Regelzeilen schon zentral stehen).");
+      "Zentrale Datei: Unterschiede gibt es nur für Projektdateien (welche ihrer Regelzeilen schon zentral stehen).||");
   EXPECT_EQ(load(QStringLiteral("AGENTS.md")), QStringList{central_de});
   EXPECT_EQ(load(QStringLiteral("beta/AGENTS.md")),
             QStringList({QStringLiteral("gleich|1|## Globale Arbeitsregeln"),
                          QStringLiteral("lokal|2|- Beta hat eine eigene lokale Regel.")}));
   EXPECT_EQ(load(QStringLiteral("gamma/AGENTS.md")),
             QStringList{QStringLiteral(
-                "||Keine Regelzeilen in dieser Datei, die mit den zentralen Dateien verglichen werden.")});
-  // The placeholder row is no line of the file: it cannot be selected.
+                "Keine Regelzeilen in dieser Datei, die mit den zentralen Dateien verglichen werden.||")});
+  // The placeholder row is no line of the file: it cannot be selected, and it reads across the
+  // whole table.
   EXPECT_FALSE(gui.compare_table()->topLevelItem(0)->flags() & Qt::ItemIsSelectable);
+  EXPECT_TRUE(gui.compare_table()->topLevelItem(0)->isFirstColumnSpanned());
 
   f.switch_language(QStringLiteral("en"));
   EXPECT_EQ(load(QStringLiteral("FUERALLE.MD")),
-            QStringList{QStringLiteral("||Central file: differences exist for project files only (which of their "
-                                       "rule lines the central files already hold).")});
+            QStringList{QStringLiteral("Central file: differences exist for project files only (which of their "
+                                       "rule lines the central files already hold).||")});
   EXPECT_EQ(load(QStringLiteral("gamma/AGENTS.md")),
-            QStringList{QStringLiteral("||This file holds no rule lines to compare with the central files.")});
+            QStringList{QStringLiteral("This file holds no rule lines to compare with the central files.||")});
 }
 
 namespace {
-
-QPushButton* button_in(QWidget* root, const QString& text) {
-  for (auto* b : root->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
-
-QWidget* page_of(InstructionGui& gui, const QString& title) {
-  for (const auto& [page, b] : gui.visible_tabs())
-    if (b->text() == title) return page;
-  return nullptr;
-}
 
 QStringList marks_in(QWidget* root) {
   QStringList out;
