@@ -18,10 +18,8 @@ const char* const EMPTY_PLACEHOLDER = "tesmara_empty_placeholder";
 QString differences_placeholder(const Record& record,
                                 const std::function<QString(const QString&, const QString&)>& tr) {
   if (is_central(record))
-    return tr(QStringLiteral("Zentrale Datei: Unterschiede gibt es nur für Projektdateien (welche ihrer Regelzeilen "
-                             "schon zentral stehen)."),
-              QStringLiteral("Central file: differences exist for project files only (which of their rule lines "
-                             "the central files already hold)."));
+    return tr(QStringLiteral("Zentrale Datei: Hier werden nur Projektdateien mit den zentralen Dateien verglichen."),
+              QStringLiteral("Central file: only project files are compared with the central files here."));
   return tr(QStringLiteral("Keine Regelzeilen in dieser Datei, die mit den zentralen Dateien verglichen werden."),
             QStringLiteral("This file holds no rule lines to compare with the central files."));
 }

@@ -1,6 +1,8 @@
 // The whole window with the program's own views over the demo instruction folder: at the
 // smallest and the default size, with the file pane divider at both ends, in both languages,
-// every button, label, tab button and table cell shows its whole text.
+// every button, label, tab button and table cell shows its whole text. Also the window's parts
+// that tie the views together: the empty differences table, the carried-out marks across an
+// undo in another tab, and Qt's own texts following the language.
 //
 // With TESMARA_WINDOW_SHOTS set to a folder, every tab is also saved there as a PNG.
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 
 #include "common/path_text.h"
 #include "gui_fixture.h"
+#include "shell/qt_dialogs.h"
 #include "widgets/wrap_label.h"
 
 using namespace tesmara;
@@ -254,7 +257,7 @@ TEST(DifferencesTab, EmptyTableSaysWhyInTheInterfaceLanguage) {
     return table_rows(gui.compare_table());
   };
   const QString central_de = QStringLiteral(
-      "Zentrale Datei: Unterschiede gibt es nur für Projektdateien (welche ihrer Regelzeilen schon zentral stehen).||");
+      "Zentrale Datei: Hier werden nur Projektdateien mit den zentralen Dateien verglichen.||");
   EXPECT_EQ(load(QStringLiteral("AGENTS.md")), QStringList{central_de});
   EXPECT_EQ(load(QStringLiteral("beta/AGENTS.md")),
             QStringList({QStringLiteral("gleich|1|## Globale Arbeitsregeln"),
@@ -269,8 +272,7 @@ TEST(DifferencesTab, EmptyTableSaysWhyInTheInterfaceLanguage) {
 
   f.switch_language(QStringLiteral("en"));
   EXPECT_EQ(load(QStringLiteral("FUERALLE.MD")),
-            QStringList{QStringLiteral("Central file: differences exist for project files only (which of their "
-                                       "rule lines the central files already hold).||")});
+            QStringList{QStringLiteral("Central file: only project files are compared with the central files here.||")});
   EXPECT_EQ(load(QStringLiteral("gamma/AGENTS.md")),
             QStringList{QStringLiteral("This file holds no rule lines to compare with the central files.||")});
 }
@@ -306,4 +308,22 @@ TEST(CarriedOutMarks, AnUndoInTheContradictionsTabClearsTheProposalMark) {
   settle();
   EXPECT_TRUE(gui.status().startsWith(QStringLiteral("Korrektur rueckgaengig: "))) << gui.status().toStdString();
   EXPECT_EQ(marks_in(proposals), QStringList());
+}
+
+TEST(QtTranslations, FollowTheLanguageOfTheProgramsOwnDialogs) {
+  GuiFixture f;
+  f.put_corpus();
+  f.state.root = f.root;
+  f.state.root_selected = true;
+  f.state.root_from_cli = true;
+  f.state.update_root_dependent_paths();
+  // Without scripted dialogs the window asks through Qt's own boxes and file dialogs.
+  InstructionGui gui(f.state, f.env, f.clock, nullptr, QStringLiteral("de"));
+  EXPECT_TRUE(qt_translations_installed());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  gui.set_language(QStringLiteral("en"));
+  EXPECT_FALSE(qt_translations_installed());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  gui.set_language(QStringLiteral("de"));
+  EXPECT_TRUE(qt_translations_installed());
 }
