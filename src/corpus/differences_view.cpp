@@ -7,6 +7,23 @@
 
 namespace tesmara {
 
+namespace {
+
+// The two placeholder texts, chosen in the table's language when it is made.
+const char* const CENTRAL_PLACEHOLDER = "tesmara_central_placeholder";
+const char* const EMPTY_PLACEHOLDER = "tesmara_empty_placeholder";
+
+}  // namespace
+
+QString differences_placeholder(const Record& record,
+                                const std::function<QString(const QString&, const QString&)>& tr) {
+  if (is_central(record))
+    return tr(QStringLiteral("Zentrale Datei: Hier werden nur Projektdateien mit den zentralen Dateien verglichen."),
+              QStringLiteral("Central file: only project files are compared with the central files here."));
+  return tr(QStringLiteral("Keine Regelzeilen in dieser Datei, die mit den zentralen Dateien verglichen werden."),
+            QStringLiteral("This file holds no rule lines to compare with the central files."));
+}
+
 QTreeWidget* make_differences_table(QWidget* parent,
                                     const std::function<QString(const QString&, const QString&)>& tr) {
   auto* table = new QTreeWidget(parent);
@@ -22,12 +39,28 @@ QTreeWidget* make_differences_table(QWidget* parent,
   table->setColumnWidth(1, 65);
   table->setColumnWidth(2, 780);
   table->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  Record central;
+  central.project = CENTRAL_PROJECT;
+  table->setProperty(CENTRAL_PLACEHOLDER, differences_placeholder(central, tr));
+  table->setProperty(EMPTY_PLACEHOLDER, differences_placeholder(Record{}, tr));
   return table;
 }
 
-void fill_differences_table(QTreeWidget* table, const std::vector<CompareLine>* lines) {
+void fill_differences_table(QTreeWidget* table, const Record* record) {
   table->clear();
-  if (!lines) return;
+  if (!record) return;
+  const std::vector<CompareLine>* lines = &record->compare;
+  if (lines->empty()) {
+    // One line across all three columns, so it reads from the table's left edge.
+    auto* item = new QTreeWidgetItem(
+        QStringList{table->property(is_central(*record) ? CENTRAL_PLACEHOLDER : EMPTY_PLACEHOLDER).toString()});
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setForeground(0, QBrush(QColor(0x77, 0x77, 0x77)));
+    item->setToolTip(0, item->text(0));
+    table->addTopLevelItem(item);
+    item->setFirstColumnSpanned(true);
+    return;
+  }
   static const QBrush same_fg(QColor(0x77, 0x77, 0x77)), same_bg(QColor(0xee, 0xee, 0xee));
   static const QBrush local_fg(QColor(0, 0, 0)), local_bg(QColor(0xff, 0xff, 0xff));
   QList<QTreeWidgetItem*> items;

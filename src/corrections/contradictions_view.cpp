@@ -16,10 +16,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/json_io.h"
 #include "common/text.h"
 #include "corrections/correction_actions.h"
 #include "corrections/correction_store.h"
 #include "widgets/tooltip.h"
+#include "widgets/flow_frame.h"
 #include "widgets/frame_table.h"
 
 namespace tesmara {
@@ -116,6 +118,38 @@ IssueDetails issue_details(const Issue& issue) {
   return d;
 }
 
+std::map<QString, QString> applied_correction_times(const RootState& state) {
+  std::map<QString, QString> times;
+  if (!state.root_selected) return times;
+  const auto text_of = [](const ordered_json& record, const char* key) {
+    const auto it = record.find(key);
+    return it != record.end() && it->is_string() ? from_std(it->get<std::string>()) : QString();
+  };
+  // File order is oldest first: a later applied record of the same identifier replaces the time.
+  for (const ordered_json& record : load_history(state)) {
+    if (!record.is_object() || text_of(record, "status") != QStringLiteral("applied")) continue;
+    const QString id = text_of(record, "issue_id");
+    if (id.isEmpty()) continue;
+    QString time = left_code_points(text_of(record, "created_at"), 19);
+    time.replace(QLatin1Char('T'), QLatin1Char(' '));
+    times[id] = time;
+  }
+  return times;
+}
+
+QString carried_out_text(AppHost& host, const QString& time) {
+  return host.tr(QStringLiteral("ausgeführt "), QStringLiteral("carried out ")) + time;
+}
+
+void style_carried_out_mark(QLabel* mark) {
+  // The row's colour fill sets the text colour of every label in it; the mark draws its text in
+  // a role of its own, so it keeps its green on every background.
+  QPalette p = mark->palette();
+  p.setColor(QPalette::BrightText, QColor(0x2e, 0x6b, 0x1f));
+  mark->setPalette(p);
+  mark->setForegroundRole(QPalette::BrightText);
+}
+
 std::array<int, 3> issue_wrap_widths(int canvas_width) {
   const int total = std::max(320, canvas_width - 36);
   return {std::max(70, total / 9), std::max(220, total * 3 / 9), std::max(300, total * 5 / 9)};
@@ -180,9 +214,18 @@ void ContradictionsView::build(QWidget* parent) {
 }
 
 QWidget* ContradictionsView::build_controls(QWidget* parent) {
-  auto* controls = new QWidget(parent);
+  // The controls wrap onto further lines when the tab is too narrow for one; the label and its
+  // spin box stay together as one item of the flow.
+  auto* box = new QWidget(parent);
+  auto* box_layout = new QVBoxLayout(box);
+  box_layout->setContentsMargins(4, 4, 4, 4);
+  auto* flow = new FlowFrame(box);
+  flow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  flow->setMinimumWidth(1);
+  box_layout->addWidget(flow);
+  auto* controls = new QWidget(flow);
   auto* row = new QHBoxLayout(controls);
-  row->setContentsMargins(4, 4, 4, 4);
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(new QLabel(host_.tr(QStringLiteral("Speicherzeit (Tage):"), QStringLiteral("Retention (days):")),
                             controls));
@@ -200,22 +243,23 @@ QWidget* ContradictionsView::build_controls(QWidget* parent) {
   retention_ = spin;
   row->addWidget(spin);
   row->addSpacing(8);
+  flow->flow_add(controls, 0, 1);
 
   const LanguageSource ls = host_.language_source();
-  const ButtonPlacement place{3, 0};
+  const ButtonPlacement place{3, 1};
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Speicherzeit setzen"), QStringLiteral("Set retention"), [this] { save_retention_days(); },
+      flow, QStringLiteral("Speicherzeit setzen"), QStringLiteral("Set retention"), [this] { save_retention_days(); },
       QStringLiteral("Speichert die eingestellte Aufbewahrungszeit für neue Korrektur- und Vormerkdatensätze."),
       QStringLiteral("Stores the configured retention period for new correction and staging records."), ls, place));
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Aktualisieren"), QStringLiteral("Refresh"), [this] { render_contradictions(); },
+      flow, QStringLiteral("Aktualisieren"), QStringLiteral("Refresh"), [this] { render_contradictions(); },
       QStringLiteral("Sucht die Widersprüche und Auslegungspunkte in den aktuell eingelesenen zentralen und "
                      "projektlokalen Anweisungen erneut."),
       QStringLiteral("Searches the currently loaded central and project-local instructions again for contradictions "
                      "and interpretation points."),
       ls, place));
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Empfehlung ausführen"), QStringLiteral("Run recommendation"),
+      flow, QStringLiteral("Empfehlung ausführen"), QStringLiteral("Run recommendation"),
       [this] { apply_selected_issue(); },
       QStringLiteral("Öffnet zuerst eine Bestätigung. Erst danach wird die ausgewählte Empfehlung mit Sicherung und "
                      "Rückgängig-Eintrag ausgeführt."),
@@ -223,14 +267,13 @@ QWidget* ContradictionsView::build_controls(QWidget* parent) {
                      "undo record."),
       ls, place));
   buttons_.emplace_back(button(
-      controls, QStringLiteral("Letzte Korrektur rückgängig"), QStringLiteral("Undo last correction"),
+      flow, QStringLiteral("Letzte Korrektur rückgängig"), QStringLiteral("Undo last correction"),
       [this] { undo_last_correction(); },
       QStringLiteral("Stellt die letzte gespeicherte Korrektur aus ihrer Sicherung wieder her oder entfernt erzeugte "
                      "Prüfanmerkungen."),
       QStringLiteral("Restores the latest stored correction from its backup or removes generated review notes."), ls,
       place));
-  row->addStretch(1);
-  return controls;
+  return box;
 }
 
 QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {
@@ -318,7 +361,9 @@ void ContradictionsView::render_contradictions() {
 
   row_frames_.clear();
   cell_labels_.clear();
+  marks_.clear();
   if (canvas_) {
+    const std::map<QString, QString> carried_out = applied_correction_times(state);
     // The previous body may hold the label whose click started this rendering: it goes when
     // control is back in the event loop.
     if (QWidget* old = canvas_->takeWidget()) {
@@ -361,6 +406,21 @@ void ContradictionsView::render_contradictions() {
         label->installEventFilter(this);
         cells->addWidget(label, 0, c);
         cell_labels_.emplace_back(label);
+      }
+      // A carried-out recommendation says so under itself until its correction is undone.
+      if (const auto done = carried_out.find(issue.id); done != carried_out.end()) {
+        auto* mark = new IssueCell(frame);
+        mark->setText(carried_out_text(host_, done->second));
+        mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        mark->setContentsMargins(6, 0, 6, 4);
+        QSizePolicy policy = mark->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        mark->setSizePolicy(policy);
+        style_carried_out_mark(mark);
+        mark->setProperty(ISSUE_ID_PROPERTY, issue.id);
+        mark->installEventFilter(this);
+        cells->addWidget(mark, 1, 2);
+        marks_.emplace_back(issue.id, mark);
       }
       row_frames_.emplace_back(issue.id, frame);
       grid->addWidget(frame, row_index++, 0);

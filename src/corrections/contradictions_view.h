@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,6 +48,15 @@ IssueDetails issue_details(const Issue& issue);
 
 // Wrap widths of the three issue columns for a canvas width.
 std::array<int, 3> issue_wrap_widths(int canvas_width);
+
+// For every identifier with applied corrections in the history, the time of the newest one
+// that is still applied ("YYYY-MM-DD HH:MM:SS"); undone records do not count. Empty without a
+// chosen folder. Issues use their own identifier, memory proposals "memory-proposal:{index}".
+std::map<QString, QString> applied_correction_times(const RootState& state);
+// The mark of a row whose correction was carried out: "ausgeführt {Zeit}" / "carried out {time}".
+QString carried_out_text(AppHost& host, const QString& time);
+// Shows the mark in the carried-out colour, also when the row's colours change.
+void style_carried_out_mark(QLabel* mark);
 
 // True when an instruction folder is chosen; otherwise sets the status bar to "Kein
 // Anweisungsordner gewählt." / "No instruction folder selected." and returns false. The store
@@ -126,6 +136,9 @@ class ContradictionsView : public QObject, public TabView {
   const std::vector<std::pair<QString, QPointer<QFrame>>>& issue_row_frames() const { return row_frames_; }
   // Every cell label in creation order, three per row (type, title, recommendation).
   const std::vector<QPointer<QLabel>>& issue_cell_labels() const { return cell_labels_; }
+  // The "ausgeführt {Zeit}" marks under the recommendations of carried-out issues, with the
+  // issue's identifier, in row order.
+  const std::vector<std::pair<QString, QPointer<QLabel>>>& carried_out_marks() const { return marks_; }
   // The wrap widths the cells got last.
   std::array<int, 3> wrap_widths() const { return wrap_; }
   // Character position range of the recommendation link in the details text (empty when none).
@@ -152,6 +165,7 @@ class ContradictionsView : public QObject, public TabView {
   std::vector<QPointer<QPushButton>> buttons_;
   std::vector<std::pair<QString, QPointer<QFrame>>> row_frames_;
   std::vector<QPointer<QLabel>> cell_labels_;
+  std::vector<std::pair<QString, QPointer<QLabel>>> marks_;
   std::array<int, 3> wrap_{70, 220, 300};
   std::pair<int, int> link_range_{0, 0};
 };

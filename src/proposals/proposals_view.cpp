@@ -21,11 +21,13 @@
 #include "common/text.h"
 #include "common/text_io.h"
 #include "corrections/contradictions_view.h"
+#include "corrections/correction_actions.h"
 #include "proposals/proposal_acceptance.h"
 #include "proposals/proposal_catalogue.h"
 #include "widgets/frame_table.h"
 #include "widgets/flow_frame.h"
 #include "widgets/tooltip.h"
+#include "widgets/wrap_label.h"
 
 namespace tesmara {
 
@@ -293,7 +295,14 @@ QWidget* ProposalsView::build_detail_pane(QWidget* parent) {
       QStringLiteral("After confirmation, adds the selected memory proposal to the suggested target file. A backup is "
                      "stored before each change and can be removed automatically after 7 days."),
       host_.language_source(), ButtonPlacement{3, 3});
-  auto* status = new QLabel(bar);
+  undo_ = button(
+      bar, QStringLiteral("Letzte Korrektur rückgängig"), QStringLiteral("Undo last correction"),
+      [this] { undo_last_correction(); },
+      QStringLiteral("Stellt die letzte gespeicherte Korrektur aus ihrer Sicherung wieder her oder entfernt erzeugte "
+                     "Prüfanmerkungen."),
+      QStringLiteral("Restores the latest stored correction from its backup or removes generated review notes."),
+      host_.language_source(), ButtonPlacement{3, 3});
+  auto* status = new WrapLabel(bar);
   status->setTextFormat(Qt::PlainText);
   status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   fill(status, PANEL);
@@ -323,7 +332,9 @@ std::vector<int> ProposalsView::proposal_sorted_indices() const {
 void ProposalsView::render_proposals() {
   row_frames_.clear();
   cell_labels_.clear();
+  marks_.clear();
   if (!canvas_) return;
+  const std::map<QString, QString> carried_out = applied_correction_times(host_.root_state());
   if (QWidget* old = canvas_->takeWidget()) {
     old->hide();
     old->deleteLater();
@@ -351,8 +362,8 @@ void ProposalsView::render_proposals() {
                                        proposal_label(entry, QStringLiteral("area"), lang), entry.target};
     for (int c = 0; c < 3; ++c) {
       cells->setColumnStretch(c, weights[static_cast<size_t>(c)]);
-      auto* label = new QLabel(frame);
-      label->setTextFormat(Qt::PlainText);
+      // Long words (paths, file names) wrap inside the word rather than being cut off.
+      auto* label = new WrapCell(frame);
       label->setText(texts[static_cast<size_t>(c)]);
       label->setWordWrap(true);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -370,6 +381,28 @@ void ProposalsView::render_proposals() {
       label->installEventFilter(this);
       cells->addWidget(label, 0, c);
       cell_labels_.emplace_back(label, c);
+    }
+    // An accepted proposal says so under its row until its correction is undone.
+    const auto done = carried_out.find(QStringLiteral("memory-proposal:") + QString::number(index));
+    if (done != carried_out.end()) {
+      auto* mark = new WrapCell(frame);
+      mark->setText(carried_out_text(host_, done->second));
+      mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      mark->setFrameShape(QFrame::Box);
+      mark->setFrameShadow(QFrame::Sunken);
+      mark->setLineWidth(1);
+      mark->setMidLineWidth(0);
+      mark->setMargin(4);
+      mark->setIndent(2);
+      QSizePolicy policy = mark->sizePolicy();
+      policy.setHorizontalPolicy(QSizePolicy::Ignored);
+      mark->setSizePolicy(policy);
+      fill(mark, WHITE);
+      style_carried_out_mark(mark);
+      mark->setProperty(INDEX_PROPERTY, index);
+      mark->installEventFilter(this);
+      cells->addWidget(mark, 1, 0, 1, 3);
+      marks_.emplace_back(index, mark);
     }
     row_frames_.emplace_back(index, frame);
     grid->addWidget(frame, p++, 0);
@@ -478,6 +511,11 @@ void ProposalsView::apply_selected_proposal() {
   if (!folder_chosen(host_)) return;
   // The reload at the end of an acceptance redraws the contradictions view with its history.
   tesmara::apply_selected_proposal(host_, host_.view_state().selected_proposal, [this] { render_proposals(); });
+}
+
+void ProposalsView::undo_last_correction() {
+  // Undo reloads everything, which redraws this table with the marks that are still true.
+  if (folder_chosen(host_)) tesmara::undo_last_correction(host_);
 }
 
 bool ProposalsView::eventFilter(QObject* watched, QEvent* event) {

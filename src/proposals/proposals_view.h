@@ -83,6 +83,8 @@ class ProposalsView : public QObject, public TabView {
   // Gives the cells their wrap widths for the table width `width` (0: the canvas's width).
   void _resize_proposal_table(int width = 0);
   void apply_selected_proposal();
+  // "Letzte Korrektur rückgängig", as in the contradictions tab.
+  void undo_last_correction();
 
   // Widgets and state of the current build, for tests (null before a build).
   QWidget* page() const { return page_; }
@@ -90,6 +92,9 @@ class ProposalsView : public QObject, public TabView {
   QScrollArea* canvas() const { return canvas_; }
   QTextEdit* detail_text() const { return detail_; }
   QPushButton* accept_button() const { return accept_; }
+  QPushButton* undo_button() const { return undo_; }
+  // The "ausgeführt {Zeit}" marks of accepted proposals, with their catalogue index, in row order.
+  const std::vector<std::pair<int, QPointer<QLabel>>>& carried_out_marks() const { return marks_; }
   QString proposal_status_var() const { return status_var_; }
   const std::array<QPointer<QLabel>, 3>& header_labels() const { return headers_; }
   // Row frames in display order with their catalogue index.
@@ -122,10 +127,12 @@ class ProposalsView : public QObject, public TabView {
   QPointer<QScrollArea> canvas_;
   QPointer<QTextEdit> detail_;
   QPointer<QPushButton> accept_;
+  QPointer<QPushButton> undo_;
   QPointer<QLabel> status_label_;
   std::array<QPointer<QLabel>, 3> headers_;
   std::vector<std::pair<int, QPointer<QFrame>>> row_frames_;
   std::vector<std::pair<QPointer<QLabel>, int>> cell_labels_;
+  std::vector<std::pair<int, QPointer<QLabel>>> marks_;
   std::array<int, 3> wrap_{160, 160, 160};
 };
 

@@ -46,6 +46,7 @@
 #include "shell/qt_dialogs.h"
 #include "shell/tab_views.h"
 #include "widgets/tooltip.h"
+#include "widgets/wrap_label.h"
 
 namespace tesmara {
 
@@ -113,6 +114,7 @@ InstructionGui::InstructionGui(RootState& state, const Environment& env, const C
   } else {
     own_dialogs_ = std::make_unique<QtDialogs>(window_.get(), [this] { return lang_; });
     dialogs_ = own_dialogs_.get();
+    use_qt_translations(lang_);
   }
   // 3. Application state and the view controllers (which read their own start data).
   language_var_ = lang_;
@@ -237,7 +239,7 @@ void InstructionGui::_build_ui() {
   column->addWidget(toolbar_);
   column->addWidget(_build_split(content), 1);
   // 6. Status bar.
-  auto* status = new QLabel(content);
+  auto* status = new WrapLabel(content);
   status->setFrameShape(QFrame::Panel);
   status->setFrameShadow(QFrame::Sunken);
   status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -306,7 +308,7 @@ QWidget* InstructionGui::_build_header(QWidget* parent) {
                                  QStringLiteral("Edit root rules, project-local rules, and differences to the central baseline")),
                               text);
   set_text_colour(subtitle, SECONDARY);
-  auto* folder = new QLabel(root_path_var_, text);
+  auto* folder = new WrapLabel(root_path_var_, text);
   folder->setTextFormat(Qt::PlainText);
   set_text_colour(folder, SECONDARY);
   // A long folder path must not widen the window.
@@ -427,7 +429,7 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   auto* right_column = new QVBoxLayout(right);
   right_column->setContentsMargins(0, 0, 0, 0);
   right_column->setSpacing(0);
-  auto* path = new QLabel(path_var_, right);
+  auto* path = new WrapLabel(path_var_, right);
   path->setFrameShape(QFrame::Panel);
   path->setFrameShadow(QFrame::Sunken);
   path->setLineWidth(1);
@@ -481,6 +483,18 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   proposals_view_->build(notebook);
   help_view_->build(notebook);
   side_by_side_view_->build(notebook);
+  // The tab area is never narrower than its widest page and its widest tab button need, so
+  // nothing is cut off at the right wherever the divider stands; in the window's minimum width
+  // the file pane keeps 300 pixels for its tree, and dragged it keeps 180.
+  constexpr int FILE_PANE_MIN = 180;
+  constexpr int FILE_PANE_KEPT = 300;
+  left->setMinimumWidth(FILE_PANE_MIN);
+  int need = 0;
+  for (int i = 0; i < notebook->count(); ++i) need = std::max(need, notebook->widget(i)->minimumSizeHint().width());
+  for (const auto& [page, b] : visible_tabs_)
+    if (b) need = std::max(need, b->sizeHint().width() + 2 * tab_bar->frameWidth());
+  const int budget = window_->minimumWidth() - FILE_PANE_KEPT - split->handleWidth() - 12 - 2;
+  notebook->setMinimumWidth(std::min(need, budget));
 
   split->addWidget(left);
   split->addWidget(right);
@@ -613,7 +627,7 @@ void InstructionGui::sync_visible_tabs() {
 void InstructionGui::render_compare() {
   if (!compare_table_) return;
   Record* r = current();
-  fill_differences_table(compare_table_, r ? &r->compare : nullptr);
+  fill_differences_table(compare_table_, r);
 }
 
 void InstructionGui::render_contradictions() { contradictions_view_->render(); }
@@ -949,6 +963,9 @@ void InstructionGui::refresh_all_data() {
     _load_first();
   }
   render_contradictions();
+  // Carrying out, accepting and undoing reload everything: the proposal rows show again which
+  // proposals are carried out.
+  render_proposals();
   _report_unnamed();
 }
 
@@ -980,6 +997,7 @@ void InstructionGui::set_language(const QString& value) {
   }
   const QHash<QString, bool> groups = tree_ ? file_tree_groups(tree_) : QHash<QString, bool>();
   lang_ = next;
+  if (own_dialogs_) use_qt_translations(lang_);  // Qt's own texts (context menus, file dialogs)
   _set_folder_line(root_path_text(state_, lang_));
   window_->setWindowTitle(_window_title());
   marked_node_.clear();

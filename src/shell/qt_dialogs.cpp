@@ -1,10 +1,17 @@
 #include "shell/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTranslator>
 
 namespace tesmara {
 
@@ -27,24 +34,71 @@ QMessageBox::StandardButton run_box(QWidget* parent, QMessageBox::Icon icon, con
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+QPointer<QTranslator>& qt_translator() {
+  static QPointer<QTranslator> translator;
+  return translator;
+}
+
 }  // namespace
+
+void use_qt_translations(const QString& lang) {
+  if (!qApp) return;
+  QPointer<QTranslator>& installed = qt_translator();
+  const bool german = lang == QStringLiteral("de");
+  if (german == !installed.isNull()) return;
+  if (!german) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed.data();
+    return;
+  }
+  auto* translator = new QTranslator(qApp);
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // qtbase holds the texts of the widgets and dialogs; qt_de is the older catalogue that
+  // includes it.
+  if (!translator->load(QStringLiteral("qtbase_de"), dir) && !translator->load(QStringLiteral("qt_de"), dir)) {
+    delete translator;
+    return;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+}
+
+bool qt_translations_installed() { return !qt_translator().isNull(); }
+
+void keep_dialog_state_private() {
+  // Created once, removed with everything in it when the process ends.
+  static QTemporaryDir state_dir(QDir(QDir::tempPath()).filePath(QStringLiteral("codex-tesmara-dialogs-XXXXXX")));
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const QString dir = state_dir.isValid() ? state_dir.path() : QDir::tempPath();
+  // The file dialogs open their settings in the native format (an INI file outside Windows).
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+}
 
 bool QtDialogs::german() const { return lang_ && lang_() == QStringLiteral("de"); }
 
+void QtDialogs::follow_language() const { use_qt_translations(german() ? QStringLiteral("de") : QStringLiteral("en")); }
+
 void QtDialogs::information(const QString& title, const QString& text) {
+  follow_language();
   run_box(parent_, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok, german());
 }
 
 void QtDialogs::error(const QString& title, const QString& text) {
+  follow_language();
   run_box(parent_, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok, german());
 }
 
 bool QtDialogs::ask_yes_no(const QString& title, const QString& text) {
+  follow_language();
   return run_box(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                  QMessageBox::No, german()) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::choose_folder(const QString& title, const QString& start_dir) {
+  follow_language();
   const QString dir = QFileDialog::getExistingDirectory(parent_, title, start_dir, QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dir);
@@ -53,6 +107,7 @@ std::optional<QString> QtDialogs::choose_folder(const QString& title, const QStr
 std::optional<QString> QtDialogs::save_as(const QString& title, const QString& initial_dir,
                                           const QString& initial_file, const QString& default_ext,
                                           const QList<FileType>& types) {
+  follow_language();
   QStringList filters;
   for (const auto& t : types) {
     QString pattern = t.pattern;

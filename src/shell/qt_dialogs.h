@@ -8,11 +8,25 @@
 
 namespace tesmara {
 
+// Installs Qt's own German texts (file dialogs, standard buttons, context menus) for "de" and
+// removes them for any other language. Without the translation files the texts stay English.
+void use_qt_translations(const QString& lang);
+// True while Qt's German texts are installed.
+bool qt_translations_installed();
+
+// Qt's file dialogs remember their folder, view and sidebar in a "QtProject" settings file in
+// the user's configuration folder. Points that file into a folder of this process, removed when
+// the process ends, so the program writes nothing into the user's home it does not own.
+void keep_dialog_state_private();
+
 class QtDialogs : public Dialogs {
  public:
-  // `lang` gives the current interface language ("de" or "en"); the Yes/No buttons follow it.
+  // `lang` gives the current interface language ("de" or "en"); the Yes/No buttons and Qt's own
+  // texts in the file dialogs follow it.
   explicit QtDialogs(QWidget* parent, std::function<QString()> lang = {})
-      : parent_(parent), lang_(std::move(lang)) {}
+      : parent_(parent), lang_(std::move(lang)) {
+    keep_dialog_state_private();
+  }
   void set_parent(QWidget* parent) { parent_ = parent; }
 
   void information(const QString& title, const QString& text) override;
@@ -24,6 +38,8 @@ class QtDialogs : public Dialogs {
 
  private:
   bool german() const;
+  // Qt's own texts in the current language, before a dialog opens.
+  void follow_language() const;
   QPointer<QWidget> parent_;
   std::function<QString()> lang_;
 };

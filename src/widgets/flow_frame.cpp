@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidgetItem>
 #include <algorithm>
+#include <limits>
 
 namespace tesmara {
 
@@ -50,13 +51,34 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 
 int FlowLayout::count() const { return static_cast<int>(entries_.size()); }
 
-QSize FlowLayout::entry_size(const Entry& e) const {
+QSize FlowLayout::entry_size(const Entry& e, int limit) const {
   const QSize hint = e.item->sizeHint();
-  return {hint.width() + 2 * e.padx, hint.height() + 2 * e.pady};
+  QSize size(hint.width() + 2 * e.padx, hint.height() + 2 * e.pady);
+  // An item that can wrap its text (a label with a height for its width) is narrowed to the
+  // frame instead of running past its edge, and grows in height instead.
+  if (size.width() > limit && e.item->hasHeightForWidth()) {
+    const int inner = std::max(1, limit - 2 * e.padx);
+    size = QSize(inner + 2 * e.padx, e.item->heightForWidth(inner) + 2 * e.pady);
+  }
+  return size;
 }
 
 QVector<FlowLayout::Cell> FlowLayout::compute_cells(int width) const {
   const int limit = std::max(1, width);
+  // Rows share their columns, so an item of a later row can widen a column of an earlier row
+  // and push that row past the right edge. Then the rows get one column less, until the shared
+  // grid fits (one column always fits, unless a single item is wider than the frame).
+  int columns_cap = std::numeric_limits<int>::max();
+  for (;;) {
+    const QVector<Cell> cells = compute_cells(limit, columns_cap);
+    int columns = 0;
+    for (const Cell& c : cells) columns = std::max(columns, c.column + 1);
+    if (columns <= 1 || grid_size(cells, limit).width() <= limit) return cells;
+    columns_cap = columns - 1;
+  }
+}
+
+QVector<FlowLayout::Cell> FlowLayout::compute_cells(int limit, int columns_cap) const {
   QVector<Cell> cells(entries_.size(), Cell{-1, -1});
   int row = 0;
   int column = 0;
@@ -64,9 +86,9 @@ QVector<FlowLayout::Cell> FlowLayout::compute_cells(int width) const {
   for (qsizetype i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (e.item->isEmpty()) continue;  // hidden widgets take no cell
-    const int required = entry_size(e).width();
+    const int required = entry_size(e, limit).width();
     // The first item of a row is always placed, however wide it is.
-    if (used > 0 && used + required > limit) {
+    if (used > 0 && (used + required > limit || column >= columns_cap)) {
       ++row;
       column = 0;
       used = 0;
@@ -78,7 +100,7 @@ QVector<FlowLayout::Cell> FlowLayout::compute_cells(int width) const {
   return cells;
 }
 
-QSize FlowLayout::grid_size(const QVector<Cell>& cells) const {
+QSize FlowLayout::grid_size(const QVector<Cell>& cells, int limit) const {
   QVector<int> widths;
   QVector<int> heights;
   for (qsizetype i = 0; i < entries_.size(); ++i) {
@@ -86,7 +108,7 @@ QSize FlowLayout::grid_size(const QVector<Cell>& cells) const {
     if (c.row < 0) continue;
     if (widths.size() <= c.column) widths.resize(c.column + 1, 0);
     if (heights.size() <= c.row) heights.resize(c.row + 1, 0);
-    const QSize s = entry_size(entries_[i]);
+    const QSize s = entry_size(entries_[i], limit);
     widths[c.column] = std::max(widths[c.column], s.width());
     heights[c.row] = std::max(heights[c.row], s.height());
   }
@@ -98,6 +120,7 @@ QSize FlowLayout::grid_size(const QVector<Cell>& cells) const {
 }
 
 bool FlowLayout::assign_cells(int width) {
+  assigned_width_ = std::max(1, width);
   const QVector<Cell> cells = compute_cells(width);
   bool changed = false;
   for (qsizetype i = 0; i < entries_.size(); ++i) {
@@ -126,7 +149,8 @@ QSize FlowLayout::sizeHint() const {
   }
   if (!any_placed) cells = compute_cells(QWIDGETSIZE_MAX);
   const QMargins m = contentsMargins();
-  return grid_size(cells) + QSize(m.left() + m.right(), m.top() + m.bottom());
+  return grid_size(cells, any_placed ? assigned_width_ : QWIDGETSIZE_MAX) +
+         QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize FlowLayout::minimumSize() const {
@@ -134,7 +158,7 @@ QSize FlowLayout::minimumSize() const {
   QVector<Cell> cells;
   for (const Entry& e : entries_) cells.push_back(Cell{e.row, e.column});
   const QMargins m = contentsMargins();
-  return {m.left() + m.right(), grid_size(cells).height() + m.top() + m.bottom()};
+  return {m.left() + m.right(), grid_size(cells, assigned_width_).height() + m.top() + m.bottom()};
 }
 
 Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
@@ -144,7 +168,7 @@ bool FlowLayout::hasHeightForWidth() const { return true; }
 int FlowLayout::heightForWidth(int width) const {
   const QMargins m = contentsMargins();
   const int inner = width - m.left() - m.right();
-  return grid_size(compute_cells(inner)).height() + m.top() + m.bottom();
+  return grid_size(compute_cells(inner), std::max(1, inner)).height() + m.top() + m.bottom();
 }
 
 void FlowLayout::setGeometry(const QRect& rect) {
@@ -156,7 +180,7 @@ void FlowLayout::setGeometry(const QRect& rect) {
     if (e.row < 0 || e.item->isEmpty()) continue;
     if (widths.size() <= e.column) widths.resize(e.column + 1, 0);
     if (heights.size() <= e.row) heights.resize(e.row + 1, 0);
-    const QSize s = entry_size(e);
+    const QSize s = entry_size(e, assigned_width_);
     widths[e.column] = std::max(widths[e.column], s.width());
     heights[e.row] = std::max(heights[e.row], s.height());
   }
@@ -173,9 +197,9 @@ void FlowLayout::setGeometry(const QRect& rect) {
     }
     const QRect cell(xs[e.column] + e.padx, ys[e.row] + e.pady, widths[e.column] - 2 * e.padx,
                      heights[e.row] - 2 * e.pady);
-    const QSize hint = e.item->sizeHint();
-    int w = std::min(hint.width(), cell.width());
-    int h = std::min(hint.height(), cell.height());
+    const QSize own = entry_size(e, assigned_width_) - QSize(2 * e.padx, 2 * e.pady);
+    int w = std::min(own.width(), cell.width());
+    int h = std::min(own.height(), cell.height());
     const bool left = e.sticky.testFlag(Qt::AlignLeft);
     const bool right = e.sticky.testFlag(Qt::AlignRight);
     const bool top = e.sticky.testFlag(Qt::AlignTop);

@@ -1,8 +1,10 @@
 #pragma once
 // A frame that lays its children out left to right and wraps them into further rows when its
 // width runs out. Rows share grid columns: the k-th item of every row stands in column k, and a
-// column is as wide as the widest item (with its spacing) any row puts there. Re-layouts are
-// coalesced: any number of additions and size changes in a row lead to one deferred pass.
+// column is as wide as the widest item (with its spacing) any row puts there. When the shared
+// columns would carry a row past the right edge, the rows take fewer items, so every item stays
+// whole inside the frame. Re-layouts are coalesced: any number of additions and size changes in
+// a row lead to one deferred pass.
 #include <QFrame>
 #include <QLayout>
 #include <QList>
@@ -54,13 +56,18 @@ class FlowLayout : public QLayout {
     int row;
     int column;
   };
-  // Row and column of every entry for an inner width (hidden items get -1).
+  // Row and column of every entry for an inner width (hidden items get -1): rows filled from
+  // the left as far as the width allows, with as many shared columns as fit.
   QVector<Cell> compute_cells(int width) const;
+  // The same with at most `columns_cap` items per row.
+  QVector<Cell> compute_cells(int limit, int columns_cap) const;
   // Total size of the grid the cells span (without the layout's margins).
-  QSize grid_size(const QVector<Cell>& cells) const;
-  QSize entry_size(const Entry& e) const;
+  QSize grid_size(const QVector<Cell>& cells, int limit) const;
+  // The room an entry takes with its spacing in a frame `limit` pixels wide.
+  QSize entry_size(const Entry& e, int limit) const;
 
   QVector<Entry> entries_;
+  int assigned_width_ = QWIDGETSIZE_MAX;  // the width of the last assignment
 };
 
 class FlowFrame : public QFrame {

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include "widgets/wrap_label.h"
+
 namespace tesmara {
 
 void fill_background(QWidget* w, const QColor& colour) {
@@ -15,8 +17,8 @@ void fill_background(QWidget* w, const QColor& colour) {
 }
 
 QLabel* table_header_label(const QString& text, QWidget* parent, const QColor& background) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
+  // A header wraps like the cells below it when its column is narrower than its text.
+  auto* label = new WrapLabel(text, parent);
   QFont font(QStringLiteral("Tahoma"), 9);
   font.setBold(true);
   label->setFont(font);
@@ -28,7 +30,9 @@ QLabel* table_header_label(const QString& text, QWidget* parent, const QColor& b
   label->setMargin(4);
   label->setIndent(2);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QSizePolicy policy = label->sizePolicy();  // keeps the height that follows the width
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  label->setSizePolicy(policy);
   fill_background(label, background);
   return label;
 }

@@ -43,6 +43,10 @@ const char* const HELP_HTML_DE = R"html(
 <li><code>F3</code>: nächster Treffer in der Gegenüberstellung.</li>
 <li><code>Shift+F3</code>: vorheriger Treffer.</li>
 <li><code>Ctrl+E</code>: perfekte Fassung als Markdown exportieren.</li>
+<li><code>Ctrl+S</code>: aktuelle Datei speichern.</li>
+<li><code>Ctrl+F</code>: im Editor suchen.</li>
+<li><code>Ctrl+Tab</code>: nächster Tab.</li>
+<li><code>Ctrl+Shift+Tab</code>: vorheriger Tab.</li>
 </ul>
 )html";
 
@@ -77,6 +81,10 @@ const char* const HELP_HTML_EN = R"html(
 <li><code>F3</code>: next hit in side-by-side view.</li>
 <li><code>Shift+F3</code>: previous hit.</li>
 <li><code>Ctrl+E</code>: export perfect version as Markdown.</li>
+<li><code>Ctrl+S</code>: save the current file.</li>
+<li><code>Ctrl+F</code>: find in the editor.</li>
+<li><code>Ctrl+Tab</code>: next tab.</li>
+<li><code>Ctrl+Shift+Tab</code>: previous tab.</li>
 </ul>
 )html";
 

@@ -478,3 +478,67 @@ TEST_F(ContradictionsViewTest, CanvasWidthGivesTheWrapWidths) {
 
 }  // namespace
 }  // namespace tesmara::test
+
+namespace tesmara::test {
+namespace {
+
+QStringList mark_texts(const ContradictionsView& view) {
+  QStringList out;
+  for (const auto& [id, mark] : view.carried_out_marks()) out << id + QStringLiteral(": ") + mark->text();
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ContradictionsViewTest, CarriedOutRowIsMarkedUntilItsCorrectionIsUndone) {
+  host.start();
+  EXPECT_TRUE(view().carried_out_marks().empty());
+  const QString c1 = view().issue_index()[0].id;
+  const QStringList before = row_texts(0);
+
+  host.dialogs_.yes_no_answers = {true};
+  button(2)->click();  // carries out C1, the selected issue
+  host.settle();
+  EXPECT_EQ(mark_texts(view()), QStringList{c1 + s(": ausgeführt 2026-06-05 14:03:09")});
+  // The mark stands in C1's own row; the rule results are unchanged.
+  EXPECT_EQ(view().carried_out_marks()[0].second->parentWidget(), view().issue_row_frames()[0].second.data());
+  EXPECT_EQ(view().issue_index().size(), 3u);
+  EXPECT_EQ(row_texts(0), before);
+  // Clicking the mark selects its row like any cell; its colour survives the row's highlight.
+  QTest::mouseClick(view().issue_cell_labels()[3], Qt::LeftButton);
+  QTest::mouseClick(view().carried_out_marks()[0].second, Qt::LeftButton);
+  EXPECT_EQ(view().selected_issue_id(), c1);
+  QLabel* mark = view().carried_out_marks()[0].second;
+  EXPECT_EQ(mark->palette().color(mark->foregroundRole()).name(), QStringLiteral("#2e6b1f"));
+
+  host.set_lang(QStringLiteral("en"));
+  EXPECT_EQ(mark_texts(view()), QStringList{c1 + QStringLiteral(": carried out 2026-06-05 14:03:09")});
+
+  host.dialogs_.yes_no_answers = {true};
+  button(3)->click();  // undo
+  host.settle();
+  EXPECT_TRUE(view().carried_out_marks().empty());
+  EXPECT_EQ(view().issue_index().size(), 3u);
+}
+
+TEST(ContradictionsViewLogic, AppliedTimesComeFromTheNewestAppliedRecord) {
+  ViewsTestHost host;
+  host.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"), R"([
+  {"id": "a", "issue_id": "x", "created_at": "2026-06-01T08:00:00", "status": "applied"},
+  {"id": "b", "issue_id": "x", "created_at": "2026-06-02T09:30:00", "status": "undone"},
+  {"id": "c", "issue_id": "y", "created_at": "2026-06-03T10:00:00", "status": "applied"},
+  {"id": "d", "issue_id": "y", "created_at": "2026-06-04T11:15:42.123", "status": "applied"},
+  {"id": "e", "issue_id": 7, "created_at": "2026-06-04T12:00:00", "status": "applied"},
+  {"id": "f", "created_at": "2026-06-04T12:00:00", "status": "applied"},
+  "not a record",
+  {"id": "g", "issue_id": "z", "created_at": "2026-06-04T13:00:00", "status": "undone"}
+])");
+  const std::map<QString, QString> times = applied_correction_times(host.root_state());
+  EXPECT_EQ(times, (std::map<QString, QString>{{QStringLiteral("x"), QStringLiteral("2026-06-01 08:00:00")},
+                                               {QStringLiteral("y"), QStringLiteral("2026-06-04 11:15:42")}}));
+  // No chosen folder: the start folder's store is not read.
+  host.root_state().root_selected = false;
+  EXPECT_TRUE(applied_correction_times(host.root_state()).empty());
+}
+
+}  // namespace tesmara::test

@@ -129,6 +129,7 @@ class ViewsTestHost : public GuiHost {
     dirty_ = false;
     refresh_records();
     render_contradictions();
+    render_proposals();  // as the window does
   }
   void render_contradictions() override {
     if (contradictions) contradictions->render();

@@ -319,3 +319,45 @@ TEST(ProposalInstruction, ShippedFileIsReadable) {
 
 }  // namespace
 }  // namespace tesmara::test
+
+namespace tesmara::test {
+
+TEST_F(ProposalsViewTest, AcceptedProposalIsMarkedAndCanBeUndoneHere) {
+  host.start();
+  EXPECT_TRUE(view().carried_out_marks().empty());
+  QTest::mouseClick(cell_of(3, 0), Qt::LeftButton);
+  host.dialogs_.yes_no_answers = {true};
+  QTest::mouseClick(view().accept_button(), Qt::LeftButton);
+  host.settle();
+  ASSERT_EQ(view().carried_out_marks().size(), 1u);
+  EXPECT_EQ(view().carried_out_marks()[0].first, 3);
+  EXPECT_EQ(view().carried_out_marks()[0].second->text(), s("ausgeführt 2026-06-05 14:03:09"));
+  // The mark stands in entry 3's row and takes the row's selection colour.
+  const auto row = std::find_if(view().proposal_row_frames().begin(), view().proposal_row_frames().end(),
+                                [](const auto& r) { return r.first == 3; });
+  EXPECT_EQ(view().carried_out_marks()[0].second->parentWidget(), row->second.data());
+  EXPECT_EQ(background(view().carried_out_marks()[0].second), QStringLiteral("#d6d3ce"));
+
+  // The undo button of this tab: the same label, tooltip, question and action as in the
+  // contradictions tab.
+  QPushButton* undo = view().undo_button();
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), s("Letzte Korrektur rückgängig"));
+  const QByteArray app_after = host.read(QStringLiteral("APP-BAUEN.md"));
+  QTest::mouseClick(undo, Qt::LeftButton);  // the answer is No
+  EXPECT_EQ(host.dialogs_.calls.back().title, QStringLiteral("Korrektur rueckgaengig?"));
+  EXPECT_EQ(host.read(QStringLiteral("APP-BAUEN.md")), app_after);
+  EXPECT_EQ(view().carried_out_marks().size(), 1u);
+
+  host.dialogs_.yes_no_answers = {true};
+  QTest::mouseClick(view().undo_button(), Qt::LeftButton);
+  host.settle();
+  EXPECT_EQ(host.read(QStringLiteral("APP-BAUEN.md")), QByteArray("# APP-BAUEN.md\n\nText.\n"));
+  EXPECT_TRUE(view().carried_out_marks().empty());
+  EXPECT_EQ(host.contradictions->history_table()->topLevelItem(0)->text(1), QStringLiteral("undone"));
+
+  host.set_lang(QStringLiteral("en"));
+  EXPECT_EQ(view().undo_button()->text(), s("Undo last correction"));
+}
+
+}  // namespace tesmara::test

@@ -134,12 +134,15 @@ TEST(HelpPage, GermanPageLineStructure) {
   EXPECT_EQ(lines[10], "");
   EXPECT_EQ(lines[11], "Dateibaum");
 
-  const QStringList tail = lines.mid(lines.size() - 6);
+  const QStringList tail = lines.mid(lines.size() - 10);
   EXPECT_EQ(tail, QStringList({"Tastatur", "", QString::fromUtf8("  - F3: nächster Treffer in der Gegenüberstellung."),
                                "  - Shift+F3: vorheriger Treffer.",
-                               "  - Ctrl+E: perfekte Fassung als Markdown exportieren.", ""}));
-  // 1 heading, 13 section headings with their paragraphs, 3 list items.
-  EXPECT_EQ(lines.count(QString()) + 29, lines.size());
+                               "  - Ctrl+E: perfekte Fassung als Markdown exportieren.",
+                               "  - Ctrl+S: aktuelle Datei speichern.", "  - Ctrl+F: im Editor suchen.",
+                               QString::fromUtf8("  - Ctrl+Tab: nächster Tab."),
+                               "  - Ctrl+Shift+Tab: vorheriger Tab.", ""}));
+  // 1 heading, 13 section headings with their paragraphs, 7 list items.
+  EXPECT_EQ(lines.count(QString()) + 33, lines.size());
 }
 
 TEST(HelpPage, EnglishPageAndLanguageChoice) {
@@ -151,10 +154,12 @@ TEST(HelpPage, EnglishPageAndLanguageChoice) {
   EXPECT_EQ(lines[2], "Codex Tesmara Instructions - Help");
   EXPECT_TRUE(lines[9].contains("via File > Choose instruction folder or the Folder button."));
   EXPECT_TRUE(lines[9].endsWith("use --root <folder>."));
-  const QStringList tail = lines.mid(lines.size() - 4, 3);
+  const QStringList tail = lines.mid(lines.size() - 8, 7);
   EXPECT_EQ(tail, QStringList({"  - F3: next hit in side-by-side view.", "  - Shift+F3: previous hit.",
-                               "  - Ctrl+E: export perfect version as Markdown."}));
-  EXPECT_EQ(lines.count(QString()) + 29, lines.size());
+                               "  - Ctrl+E: export perfect version as Markdown.", "  - Ctrl+S: save the current file.",
+                               "  - Ctrl+F: find in the editor.", "  - Ctrl+Tab: next tab.",
+                               "  - Ctrl+Shift+Tab: previous tab."}));
+  EXPECT_EQ(lines.count(QString()) + 33, lines.size());
 }
 
 TEST(HelpPage, StylesOfHeadingsBoldAndCode) {
@@ -191,7 +196,7 @@ TEST(HelpPage, StylesOfHeadingsBoldAndCode) {
   EXPECT_EQ(body_block.topMargin(), 4);
   EXPECT_EQ(body_block.bottomMargin(), 5);
 
-  for (const char* key : {"F3", "Shift+F3", "Ctrl+E", "--root <Ordner>"}) {
+  for (const char* key : {"F3", "Shift+F3", "Ctrl+E", "Ctrl+S", "Ctrl+F", "Ctrl+Shift+Tab", "--root <Ordner>"}) {
     const QTextCharFormat code = format_of(h, key);
     EXPECT_EQ(code.font().pointSize(), 9) << key;
     EXPECT_FALSE(code.font().bold()) << key;

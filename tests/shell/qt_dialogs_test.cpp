@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "common/qt_print.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,4 +87,63 @@ TEST(QtDialogs, YesNoButtonsFollowTheInterfaceLanguage) {
     EXPECT_TRUE(dialogs.ask_yes_no(QStringLiteral("Ungespeichert"), QStringLiteral("Aenderungen verwerfen?")));
     EXPECT_EQ(seen.yes_label, label) << code.toStdString();
   }
+}
+
+namespace {
+
+// Records the texts of the next file dialog once it is open, then cancels it.
+void cancel_next_file_dialog(QStringList& texts) {
+  QTimer::singleShot(0, [&texts] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    for (auto* b : dialog->findChildren<QPushButton*>()) texts << b->text();
+    for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
+    dialog->reject();
+  });
+}
+
+}  // namespace
+
+TEST(QtDialogs, FileDialogsSpeakTheInterfaceLanguageAndSwitchLive) {
+  QWidget parent;
+  parent.show();
+  QString lang = QStringLiteral("de");
+  tesmara::QtDialogs dialogs(&parent, [&lang] { return lang; });
+  QStringList texts;
+  cancel_next_file_dialog(texts);
+  EXPECT_EQ(dialogs.choose_folder(QStringLiteral("Anweisungsordner wählen"), QDir::tempPath()), std::nullopt);
+  EXPECT_TRUE(tesmara::qt_translations_installed());
+  EXPECT_TRUE(texts.contains(QStringLiteral("Abbrechen"))) << texts.join(QStringLiteral(", ")).toStdString();
+  EXPECT_FALSE(texts.contains(QStringLiteral("Cancel")));
+
+  lang = QStringLiteral("en");
+  texts.clear();
+  cancel_next_file_dialog(texts);
+  EXPECT_EQ(dialogs.save_as(QStringLiteral("Export"), QDir::tempPath(), QStringLiteral("a.md"), QStringLiteral(".md"),
+                            {{QStringLiteral("Markdown"), QStringLiteral("*.md")}}),
+            std::nullopt);
+  EXPECT_FALSE(tesmara::qt_translations_installed());
+  EXPECT_TRUE(texts.contains(QStringLiteral("Cancel"))) << texts.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(QtDialogs, FileDialogLeavesTheUsersHomeUntouched) {
+  // A fake home before the first settings object of this process: Qt's file dialog would
+  // write its QtProject.conf into HOME/.config.
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  qputenv("HOME", home.path().toLocal8Bit());
+  qunsetenv("XDG_CONFIG_HOME");
+  QWidget parent;
+  parent.show();
+  tesmara::QtDialogs dialogs(&parent, [] { return QStringLiteral("en"); });
+  for (int run = 0; run < 2; ++run) {
+    QStringList texts;
+    cancel_next_file_dialog(texts);
+    EXPECT_EQ(dialogs.choose_folder(QStringLiteral("Choose instruction folder"), home.path()), std::nullopt);
+  }
+  EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' ')),
+            QString());
+  const QString state_file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+  EXPECT_FALSE(state_file.startsWith(home.path())) << state_file.toStdString();
+  EXPECT_FALSE(state_file.startsWith(QDir::homePath())) << state_file.toStdString();
 }

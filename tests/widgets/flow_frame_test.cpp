@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "widgets/flow_frame.h"
+#include "widgets/wrap_label.h"
 
 using tesmara::FlowFrame;
 
@@ -35,6 +36,14 @@ TEST(FlowFrame, WrapsItemsIntoRowsForTheFrameWidth) {
       {"first item wider than the frame stands alone", 100, {150, 20}, {{0, 0}, {0, 1}}},
       {"wide item in the middle gets its own row", 100, {20, 150, 20}, {{0, 0}, {0, 1}, {0, 2}}},
       {"every row counts only its own items", 100, {60, 60, 25, 60}, {{0, 0}, {0, 1}, {1, 1}, {0, 2}}},
+      // Greedy rows would be [40 40] [90 40]: the shared columns (96 + 46) pass the 120-pixel
+      // edge, so every row takes one item.
+      {"shared columns past the edge take one column less", 120, {40, 40, 90, 40},
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+      // Nine tab buttons: greedy rows of five and four would pass the edge through the shared
+      // widths (96 + 66 + 96 + 36 + 66 = 360); four columns fit (66 + 96 + 66 + 96 = 324).
+      {"as many shared columns as fit", 330, {60, 30, 60, 30, 60, 90, 60, 90, 30},
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}}},
   };
   for (const WrapCase& c : cases) {
     FlowFrame frame;
@@ -71,7 +80,7 @@ TEST(FlowFrame, UnlaidFrameUsesTopLevelWidthMinus32) {
 
 TEST(FlowFrame, RowsShareColumnsAndKeepSpacing) {
   FlowFrame frame;
-  frame.resize(130, 100);
+  frame.resize(160, 100);
   QWidget* a = fixed_item(&frame, 40);
   QWidget* b = fixed_item(&frame, 40);
   QWidget* wide = fixed_item(&frame, 100, 30);
@@ -85,8 +94,26 @@ TEST(FlowFrame, RowsShareColumnsAndKeepSpacing) {
   EXPECT_EQ(b->geometry().left(), 106 + 5);
   EXPECT_EQ(wide->geometry().topLeft(), QPoint(3, 26 + 3));
   // The layout's height for its width follows the rows the items take.
-  EXPECT_EQ(frame.flow_layout()->heightForWidth(130), 26 + 36);
+  EXPECT_EQ(frame.flow_layout()->heightForWidth(160), 26 + 36);
+  // Narrower, the shared column 0 (106) and b (50) no longer fit side by side: three rows.
+  EXPECT_EQ(frame.flow_layout()->heightForWidth(130), 26 + 24 + 36);
   EXPECT_EQ(frame.flow_layout()->heightForWidth(1000), 36);
+}
+
+TEST(FlowFrame, WrappingLabelWiderThanTheFrameIsNarrowedToIt) {
+  FlowFrame frame;
+  frame.resize(200, 100);
+  QWidget* button = fixed_item(&frame, 60);
+  auto* label = new tesmara::WrapLabel(QStringLiteral("Ausgewählt: ein Titel, der breiter ist als der ganze Rahmen"), &frame);
+  frame.flow_add(button);
+  frame.flow_add(label);
+  frame.reflow();
+  ASSERT_EQ(frame.cell_of(label), QPoint(0, 1));
+  // Inside the frame with its spacing, and as high as its wrapped lines.
+  EXPECT_EQ(label->geometry().left(), 3);
+  EXPECT_EQ(label->geometry().right(), 200 - 3 - 1);
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  EXPECT_GE(label->height(), 2 * label->fontMetrics().height());
 }
 
 TEST(FlowFrame, StickyAlignsInsideTheCell) {
