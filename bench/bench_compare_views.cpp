@@ -52,7 +52,7 @@ void BM_RenderContrast(benchmark::State& state) {
     f.host.side.render_contrast();
     QCoreApplication::processEvents();
   }
-  state.counters["rows"] = static_cast<double>(f.host.side.contrast_row_targets().size());
+  state.counters["rows"] = static_cast<double>(f.host.side.shown_rows().size());
 }
 BENCHMARK(BM_RenderContrast)->Arg(50'000)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
+
+#include "compare/contrast_table.h"
+#include "widgets/flow_frame.h"
 
 namespace tesmara {
 
@@ -102,28 +104,26 @@ class SideBySideView : public QObject, public ContrastTabView {
   QComboBox* review_box() const { return review_box_; }
   QLabel* count_label() const { return count_label_; }
   QLabel* metrics_label() const { return metrics_label_; }
-  QScrollArea* canvas() const { return canvas_; }
-  QWidget* body() const;
+  // The row of controls between the legend and the metrics line; it wraps like the toolbar.
+  FlowFrame* controls() const { return controls_; }
+  // The grid: a table over the displayed rows, one row per contrast row.
+  ContrastTable* table() const { return table_; }
   QString count_text() const { return count_text_; }
   QString metrics_text() const { return metrics_text_; }
-  // Every cell label, left and right, row by row.
-  const std::vector<QPointer<QLabel>>& cells() const { return cells_; }
-  // The left cell of every displayed row, top to bottom.
-  const std::vector<QPointer<QLabel>>& contrast_row_targets() const { return targets_; }
+  // The displayed rows, top to bottom (the jump targets); empty before the first render.
+  const std::vector<ContrastRow>& shown_rows() const;
+  // Text and background of a displayed cell (column 0 left, 1 right).
+  QString cell_text(int row, int column) const;
+  QColor cell_background(int row, int column) const;
   int contrast_jump_index() const;
-  // The wrap width the cells got last.
-  int wrap_width() const { return wrap_width_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The wrap width of the cells for the grid's current width.
+  int wrap_width() const;
 
  private:
   QWidget* build_legend(QWidget* parent);
   QWidget* build_controls(QWidget* parent);
   QWidget* build_table(QWidget* parent);
   void show_review_text();
-  void apply_wrap_width(int width);
-  int canvas_width() const;
 
   GuiHost& host_;
   QPointer<QWidget> page_;
@@ -132,12 +132,10 @@ class SideBySideView : public QObject, public ContrastTabView {
   QPointer<QComboBox> review_box_;
   QPointer<QLabel> count_label_;
   QPointer<QLabel> metrics_label_;
-  QPointer<QScrollArea> canvas_;
-  std::vector<QPointer<QLabel>> cells_;
-  std::vector<QPointer<QLabel>> targets_;
+  QPointer<FlowFrame> controls_;
+  QPointer<ContrastTable> table_;
   QString count_text_;
   QString metrics_text_;
-  int wrap_width_ = 180;
 };
 
 }  // namespace tesmara
