@@ -74,8 +74,24 @@ void BM_SearchKeystroke(benchmark::State& state) {
     search->setText(i++ % 2 ? QStringLiteral("regel 1") : QStringLiteral("regel 12"));
     QCoreApplication::processEvents();
   }
+  search->clear();
+  state.counters["rows"] = static_cast<double>(f.host.side.shown_rows().size());
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// About 1,500 rows, and the 250,000-byte file (about 3,100 rows).
+BENCHMARK(BM_SearchKeystroke)->Arg(120'000)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One keystroke that keeps every row (a blank added to an empty search): all rows are shown.
+void BM_SearchKeystrokeAllRows(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  QLineEdit* search = f.host.side.search_entry();
+  int i = 0;
+  for (auto _ : state) {
+    search->setText(i++ % 2 ? QStringLiteral(" ") : QString());
+    QCoreApplication::processEvents();
+  }
+  state.counters["rows"] = static_cast<double>(f.host.side.shown_rows().size());
+}
+BENCHMARK(BM_SearchKeystrokeAllRows)->Arg(120'000)->Arg(250'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A window resize: every cell gets the new wrap width and the grid is laid out again.
 void BM_ResizeWindow(benchmark::State& state) {

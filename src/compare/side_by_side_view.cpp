@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "common/text.h"
 #include "compare/compare_actions.h"
@@ -57,6 +58,20 @@ QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palett
   label->setPalette(palette);
   return label;
 }
+
+// The tab's page: tells the view when it is shown, so that a render put off while it was
+// hidden is drawn before the page is painted.
+class ContrastPage final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> shown;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (shown) shown();
+  }
+};
 
 }  // namespace
 
@@ -176,17 +191,30 @@ SideBySideView::SideBySideView(GuiHost& host) : host_(host) {}
 
 SideBySideView::~SideBySideView() = default;
 
-const std::vector<ContrastRow>& SideBySideView::shown_rows() const {
+const std::vector<ContrastRow>& SideBySideView::shown_rows() {
   static const std::vector<ContrastRow> none;
+  flush_render();
   return table_ ? table_->contrast_model()->rows() : none;
 }
 
-QString SideBySideView::cell_text(int row, int column) const {
+QString SideBySideView::cell_text(int row, int column) {
+  flush_render();
   return table_ ? table_->contrast_model()->cell_text(row, column) : QString();
 }
 
-QColor SideBySideView::cell_background(int row, int column) const {
+QColor SideBySideView::cell_background(int row, int column) {
+  flush_render();
   return table_ ? table_->contrast_model()->background(row, column) : QColor();
+}
+
+QString SideBySideView::count_text() {
+  flush_render();
+  return count_text_;
+}
+
+QString SideBySideView::metrics_text() {
+  flush_render();
+  return metrics_text_;
 }
 
 int SideBySideView::contrast_jump_index() const { return host_.view_state().contrast_jump_index; }
@@ -196,10 +224,12 @@ int SideBySideView::wrap_width() const { return table_ ? table_->wrap_width() : 
 void SideBySideView::build(QWidget* parent) {
   count_text_.clear();
   metrics_text_.clear();
+  pending_ = false;
   host_.view_state().contrast_jump_index = -1;
   host_.set_review_text(review_to_display(QStringLiteral("unreviewed"), host_.lang()));
 
-  auto* page = new QWidget(parent);
+  auto* page = new ContrastPage(parent);
+  page->shown = [this] { flush_render(); };
   page_ = page;
   auto* grid = new QVBoxLayout(page);
   grid->setContentsMargins(6, 6, 6, 6);
@@ -378,6 +408,23 @@ void SideBySideView::record_loading(Record& record) { host_.set_review_text(revi
 void SideBySideView::render_contrast() {
   if (!table_) return;
   host_.view_state().contrast_jump_index = -1;
+  // A big file takes a while to align; nobody sees the rows of a hidden tab.
+  if (page_ && !page_->isVisible()) {
+    show_review_text();
+    pending_ = true;
+    return;
+  }
+  render_now();
+}
+
+void SideBySideView::flush_render() {
+  if (pending_) render_now();
+}
+
+void SideBySideView::render_now() {
+  pending_ = false;
+  if (!table_) return;
+  host_.view_state().contrast_jump_index = -1;
 
   std::vector<ContrastRow> rows;
   if (Record* record = host_.current())
@@ -409,6 +456,7 @@ void SideBySideView::render_contrast() {
 
 void SideBySideView::jump_contrast_match(int step) {
   if (!table_) return;
+  flush_render();
   const int count = table_->contrast_model()->rowCount();
   if (count == 0) return;
   int& index = host_.view_state().contrast_jump_index;

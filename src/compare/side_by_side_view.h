@@ -90,6 +90,8 @@ class SideBySideView : public QObject, public ContrastTabView {
   // The toolbar's audit buttons: asks for a file and writes the report ("json", "csv", "html").
   void export_audit_report(const QString& format) override;
 
+  // While the tab is hidden, a render only marks the grid as out of date; it is drawn when the
+  // tab is shown, or at once when a jump or a caller needs its rows.
   void render_contrast();
   // Shows the line a span starts at in the editor and highlights it.
   void jump_to_editor_line(const QString& span);
@@ -108,13 +110,16 @@ class SideBySideView : public QObject, public ContrastTabView {
   FlowFrame* controls() const { return controls_; }
   // The grid: a table over the displayed rows, one row per contrast row.
   ContrastTable* table() const { return table_; }
-  QString count_text() const { return count_text_; }
-  QString metrics_text() const { return metrics_text_; }
+  // These draw a render that waits for the tab to be shown first.
+  QString count_text();
+  QString metrics_text();
   // The displayed rows, top to bottom (the jump targets); empty before the first render.
-  const std::vector<ContrastRow>& shown_rows() const;
+  const std::vector<ContrastRow>& shown_rows();
   // Text and background of a displayed cell (column 0 left, 1 right).
-  QString cell_text(int row, int column) const;
-  QColor cell_background(int row, int column) const;
+  QString cell_text(int row, int column);
+  QColor cell_background(int row, int column);
+  // Whether a render waits for the tab to be shown.
+  bool render_pending() const { return pending_; }
   int contrast_jump_index() const;
   // The wrap width of the cells for the grid's current width.
   int wrap_width() const;
@@ -124,6 +129,8 @@ class SideBySideView : public QObject, public ContrastTabView {
   QWidget* build_controls(QWidget* parent);
   QWidget* build_table(QWidget* parent);
   void show_review_text();
+  void render_now();
+  void flush_render();
 
   GuiHost& host_;
   QPointer<QWidget> page_;
@@ -136,6 +143,7 @@ class SideBySideView : public QObject, public ContrastTabView {
   QPointer<ContrastTable> table_;
   QString count_text_;
   QString metrics_text_;
+  bool pending_ = false;
 };
 
 }  // namespace tesmara
