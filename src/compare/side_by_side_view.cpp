@@ -23,8 +23,8 @@
 #include "common/text.h"
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
+#include "compare/wrap_row_layout.h"
 #include "widgets/tooltip.h"
-#include "widgets/flow_frame.h"
 #include "widgets/frame_table.h"
 
 namespace tesmara {
@@ -279,16 +279,18 @@ QWidget* SideBySideView::build_legend(QWidget* parent) {
 }
 
 QWidget* SideBySideView::build_controls(QWidget* parent) {
-  // The controls wrap into further rows when the tab is narrow, like the toolbar: every control
-  // keeps the width its text needs. The gaps of the row are the flow's outer spacing.
-  auto* controls = new FlowFrame(parent);
-  controls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The controls wrap onto further lines when the tab is narrow, like the toolbar: every
+  // control keeps the width its text needs.
+  auto* controls = new QWidget(parent);
+  controls->setObjectName(QStringLiteral("contrast_controls"));
+  auto* row = new WrapRowLayout(controls, 4, 2);
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  controls->setSizePolicy(policy);
   controls->setMinimumWidth(1);
   controls_ = controls;
   const LanguageSource lang = host_.language_source();
-  const auto add = [controls](QWidget* w, int left_gap = 0) {
-    controls->flow_add(w, 2 + left_gap / 2, 1);
-  };
+  const auto add = [row](QWidget* w, int gap_before = 0) { row->add_widget(w, gap_before); };
 
   add(new QLabel(host_.tr(QStringLiteral("Eintragssuche:"), QStringLiteral("Entry search:")), controls));
   auto* search = new QLineEdit(controls);
@@ -311,18 +313,18 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
   auto* clear = button(controls, QStringLiteral("Leeren"), QStringLiteral("Clear"), [this] { _clear_contrast_search(); },
                        QStringLiteral("Leert die Eintragssuche und zeigt wieder alle Zeilen des aktuellen Filters."),
                        QStringLiteral("Clears entry search and shows all rows for the current filter again."), lang,
-                       ButtonPlacement{2, 1});
+                       ButtonPlacement{0, 0});
   auto* previous = button(
       controls, QStringLiteral("Voriger"), QStringLiteral("Previous"), [this] { jump_contrast_match(-1); },
       QStringLiteral("Springt zum vorherigen sichtbaren Treffer oder zur vorherigen Vergleichszeile. "
                      "Tastenkürzel: Shift+F3."),
       QStringLiteral("Jumps to the previous visible hit or comparison row. Shortcut: Shift+F3."), lang,
-      ButtonPlacement{2, 1});
+      ButtonPlacement{0, 0});
   auto* next = button(
       controls, QStringLiteral("Nächster"), QStringLiteral("Next"), [this] { jump_contrast_match(1); },
       QStringLiteral("Springt zum nächsten sichtbaren Treffer oder zur nächsten Vergleichszeile. Tastenkürzel: F3."),
       QStringLiteral("Jumps to the next visible hit or comparison row. Shortcut: F3."), lang,
-      ButtonPlacement{2, 1});
+      ButtonPlacement{0, 0});
   (void)clear;
   (void)previous;
   (void)next;
@@ -333,7 +335,7 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
   count_label_ = count;
   add(count);
 
-  add(new QLabel(QStringLiteral("Review:"), controls), 10);
+  add(new QLabel(QStringLiteral("Review:"), controls), 6);  // 10 pixels with the usual gap
   auto* review = new QComboBox(controls);
   review->addItems(review_display_texts(host_.lang()));
   review->setMinimumContentsLength(12);
@@ -447,8 +449,6 @@ void SideBySideView::render_now() {
   count_text_ = shown.count_text;
   if (count_label_) {
     count_label_->setText(count_text_);
-    // A longer count may no longer fit in its row.
-    if (controls_) controls_->schedule_reflow();
   }
   // New rows, from the top, without a marked row.
   table_->set_rows(std::move(shown.rows));

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 
 #include "compare/contrast_table.h"
-#include "widgets/flow_frame.h"
 
 namespace tesmara {
 
@@ -106,8 +105,8 @@ class SideBySideView : public QObject, public ContrastTabView {
   QComboBox* review_box() const { return review_box_; }
   QLabel* count_label() const { return count_label_; }
   QLabel* metrics_label() const { return metrics_label_; }
-  // The row of controls between the legend and the metrics line; it wraps like the toolbar.
-  FlowFrame* controls() const { return controls_; }
+  // The row of controls between the legend and the metrics line; it wraps onto further lines.
+  QWidget* controls() const { return controls_; }
   // The grid: a table over the displayed rows, one row per contrast row.
   ContrastTable* table() const { return table_; }
   // These draw a render that waits for the tab to be shown first.
@@ -139,7 +138,7 @@ class SideBySideView : public QObject, public ContrastTabView {
   QPointer<QComboBox> review_box_;
   QPointer<QLabel> count_label_;
   QPointer<QLabel> metrics_label_;
-  QPointer<FlowFrame> controls_;
+  QPointer<QWidget> controls_;
   QPointer<ContrastTable> table_;
   QString count_text_;
   QString metrics_text_;
