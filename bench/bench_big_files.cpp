@@ -131,11 +131,13 @@ BENCHMARK(BM_WindowShowsBigFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A save of the open file (backup, write, every render) with a big code block in it.
+// A save of the open file (backup, write, every render) with a big code block in it, while
+// the side-by-side tab is shown (its grid is drawn again with the saved text).
 void BM_SaveBigCodeBlock(benchmark::State& st) {
   Folder folder(CodeBlock, st.range(0));
   InstructionGui gui(folder.state, folder.env, folder.clock, &folder.dialogs, QStringLiteral("de"));
   gui.window()->show();
+  gui.select_visible_tab(gui.visible_tabs().back().first);
   drain();
   for (auto _ : st) {
     gui.editor()->appendPlainText(QStringLiteral("- Neue Regel."));
@@ -144,5 +146,19 @@ void BM_SaveBigCodeBlock(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_SaveBigCodeBlock)->Arg(20'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The side-by-side part of that save alone: alignment, rows and the heights of the cells.
+void BM_SideBySideBigCodeBlock(benchmark::State& st) {
+  Folder folder(CodeBlock, st.range(0));
+  InstructionGui gui(folder.state, folder.env, folder.clock, &folder.dialogs, QStringLiteral("de"));
+  gui.window()->show();
+  gui.select_visible_tab(gui.visible_tabs().back().first);
+  drain();
+  for (auto _ : st) {
+    gui.render_side_by_side();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SideBySideBigCodeBlock)->Arg(20'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

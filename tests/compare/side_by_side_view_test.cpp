@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "common/text_io.h"
 #include "qstring_print.h"
@@ -185,6 +186,50 @@ TEST(SideBySideLogic, MetricsLineAndColours) {
   EXPECT_EQ(ampel_colors("").background, "#ffffff");
   EXPECT_EQ(_contrast_bg("right-only"), "#e7eef8");
   EXPECT_EQ(_contrast_bg("note"), "#ffffff");
+}
+
+// A cell of megabytes shows its start and how much the editor holds beyond it; the row keeps
+// its whole text for the search and the jump.
+TEST(SideBySideLogic, HugeCellsAreShortenedForDisplayOnly) {
+  QString code = QStringLiteral("```text\n");
+  for (int i = 0; code.size() < 3 * MAX_CELL_CHARS; ++i) code += QStringLiteral("zeile %1 = wert(%1)\n").arg(i);
+  code += QStringLiteral("ende-des-blocks\n```");
+  ContrastTableModel model(QStringLiteral("… %1 weitere Zeichen"));
+  model.set_rows({make_row(code, code, "equal", "code", "Format erhalten", "3-9000", "20-9017"),
+                  make_row("kurz", QString(), "left-only", "rule", {}, "1")});
+  const QString full = model.cell_text(0, 0);
+  EXPECT_TRUE(full.endsWith(QStringLiteral("ende-des-blocks\n```")));
+  const QString shown = model.display_text(0, 0);
+  EXPECT_LT(shown.size(), MAX_CELL_CHARS + 100);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Zeile 3-9000") + QChar::LineSeparator + QStringLiteral("```text")));
+  EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
+  // Cut at a line end, and the note names what was left out.
+  const qsizetype note_at = shown.lastIndexOf(QChar::LineSeparator);
+  QString kept = shown.left(note_at);
+  kept.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  EXPECT_TRUE(full.startsWith(kept + QLatin1Char('\n')));
+  EXPECT_EQ(shown.mid(note_at + 1), QStringLiteral("… %1 weitere Zeichen").arg(full.size() - kept.size()));
+  // Short cells stay whole.
+  EXPECT_EQ(model.display_text(1, 0), QStringLiteral("Zeile 1") + QChar::LineSeparator + QStringLiteral("kurz"));
+  EXPECT_EQ(model.background(1, 1).name(), "#f8f8f8");
+  // The search looks through the whole text, also past the cut.
+  EXPECT_EQ(select_contrast_rows(model.rows(), "all", "ende-des-blocks").count_text, "1/2 Treffer");
+
+  // A cut never splits a surrogate pair.
+  QString emoji;
+  while (emoji.size() < MAX_CELL_CHARS + 10) emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+  model.set_rows({make_row(emoji, emoji, "equal")});
+  const QString cut = model.display_text(0, 0);
+  const qsizetype end = cut.indexOf(QChar::LineSeparator);
+  ASSERT_GT(end, 0);
+  EXPECT_FALSE(cut.at(end - 1).isHighSurrogate());
+
+  // A word longer than the line (a long path) breaks inside the word; every line fits.
+  QTextLayout layout(QStringLiteral("E:\\codex\\csv\\ausgabe\\tabellen\\monatsberichte\\zusammenfassung\\endgueltig.csv"),
+                     QApplication::font());
+  ContrastCellDelegate::lay_out(layout, 80);
+  EXPECT_GT(layout.lineCount(), 2);
+  for (int l = 0; l < layout.lineCount(); ++l) EXPECT_LE(layout.lineAt(l).naturalTextWidth(), 80.5);
 }
 
 // ---- The tab ----
