@@ -147,9 +147,10 @@ void BM_SaveBigCodeBlock(benchmark::State& st) {
 }
 BENCHMARK(BM_SaveBigCodeBlock)->Arg(20'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The side-by-side part of that save alone: alignment, rows and the heights of the cells.
-void BM_SideBySideBigCodeBlock(benchmark::State& st) {
-  Folder folder(CodeBlock, st.range(0));
+// The side-by-side render alone (alignment, rows and the heights of the cells) for the code
+// block of that save and for 100,000 short lines, with the tab shown.
+void BM_SideBySideBigFile(benchmark::State& st) {
+  Folder folder(static_cast<Kind>(st.range(0)), st.range(1));
   InstructionGui gui(folder.state, folder.env, folder.clock, &folder.dialogs, QStringLiteral("de"));
   gui.window()->show();
   gui.select_visible_tab(gui.visible_tabs().back().first);
@@ -159,6 +160,11 @@ void BM_SideBySideBigCodeBlock(benchmark::State& st) {
     QCoreApplication::processEvents();
   }
 }
-BENCHMARK(BM_SideBySideBigCodeBlock)->Arg(20'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SideBySideBigFile)
+    ->ArgNames({"kind", "bytes"})
+    ->Args({CodeBlock, 20'000'000})
+    ->Args({ShortLines, 600'000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
