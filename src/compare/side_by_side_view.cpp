@@ -1,18 +1,12 @@
 #include "compare/side_by_side_view.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -33,6 +27,7 @@ namespace {
 
 // Marks the editor highlight this view owns among the editor's extra selections.
 constexpr int LINE_JUMP_PROPERTY = QTextFormat::UserProperty + 0x3a4;
+
 QPalette colored_palette(const QString& background, const QString& foreground = QStringLiteral("#000000")) {
   QPalette p;
   p.setColor(QPalette::Window, QColor(background));
