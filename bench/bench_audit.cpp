@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "audit/audit_cli.h"
+#include "audit/audit_parallel.h"
+#include "corpus/loader.h"
 #include "common/environment.h"
 #include "gen_corpus.h"
 
@@ -58,5 +60,44 @@ void BM_AuditReportJsonExecutable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AuditReportJsonExecutable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A folder of 39 files, two of them 250,000 bytes: wall time against the process's CPU time.
+// With slices cut by text size the two big files run on two threads, so the wall time comes
+// close to the time of one big file.
+QString big_text() {
+  QString big;
+  for (int i = 0; big.size() < 250'000; ++i)
+    big += QStringLiteral("- Regel %1: Nutze C:\\projekte\\fall%1 mit --modus %2.\n").arg(i).arg(i % 7);
+  return big;
+}
+
+void BM_AuditRowsTwoBigFiles(benchmark::State& state) {
+  const QString big = big_text();
+  std::vector<tesmara::Record> records;
+  for (int i = 0; i < 39; ++i) {
+    QString text = QStringLiteral("# Projekt %1\n\n- Regel fuer Projekt %1.\n1. Schritt %1.\n").arg(i);
+    if (i == 5 || i == 6) text = big;
+    records.push_back(tesmara::_record(QStringLiteral("/p/P%1/AGENTS.md").arg(i), QStringLiteral("P%1").arg(i),
+                                       QStringLiteral("Projekt-AGENTS"), text));
+  }
+  QTemporaryDir dir;
+  const QString status_file = dir.filePath(QStringLiteral("review_status.json"));
+  const unsigned threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tesmara::parallel_audit_rows(records, status_file, QStringLiteral("de"), threads));
+}
+BENCHMARK(BM_AuditRowsTwoBigFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->MeasureProcessCPUTime()->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The largest file of that folder alone: the time the whole folder should come close to.
+void BM_AuditRowsOneBigFile(benchmark::State& state) {
+  const std::vector<tesmara::Record> records{tesmara::_record(
+      QStringLiteral("/p/P5/AGENTS.md"), QStringLiteral("P5"), QStringLiteral("Projekt-AGENTS"), big_text())};
+  QTemporaryDir dir;
+  const QString status_file = dir.filePath(QStringLiteral("review_status.json"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tesmara::parallel_audit_rows(records, status_file, QStringLiteral("de"), 1));
+}
+BENCHMARK(BM_AuditRowsOneBigFile)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

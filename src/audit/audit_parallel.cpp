@@ -12,16 +12,64 @@
 
 namespace tesmara {
 
+namespace {
+
+// What one record costs besides its text (reading its status, building the row), in text bytes.
+constexpr size_t RECORD_WEIGHT = 1024;
+// Below this much work in all, one thread is done before more threads would have started.
+constexpr size_t SINGLE_THREAD_WEIGHT = 64 * 1024;
+
+size_t record_weight(const Record& r) { return RECORD_WEIGHT + static_cast<size_t>(r.text.size()); }
+
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> audit_slices(const std::vector<Record>& records, unsigned threads) {
+  std::vector<std::pair<size_t, size_t>> slices;
+  const size_t total = records.size();
+  if (total == 0) return slices;
+  size_t weight = 0;
+  for (const Record& r : records) weight += record_weight(r);
+  threads = std::max(threads, 1u);
+  if (threads == 1 || weight < SINGLE_THREAD_WEIGHT) {
+    slices.emplace_back(0, total);
+    return slices;
+  }
+  // About 16 slices per thread keep the threads evenly busy at the end of the run.
+  const size_t target = std::max<size_t>(weight / (static_cast<size_t>(threads) * 16), RECORD_WEIGHT);
+  size_t start = 0;
+  size_t filled = 0;
+  for (size_t i = 0; i < total; ++i) {
+    const size_t w = record_weight(records[i]);
+    if (i > start && filled + w > target) {
+      slices.emplace_back(start, i);
+      start = i;
+      filled = 0;
+    }
+    filled += w;
+  }
+  slices.emplace_back(start, total);
+  return slices;
+}
+
 std::vector<AuditRow> parallel_audit_rows(const std::vector<Record>& records, const QString& review_status_file,
                                           const QString& lang, unsigned threads,
                                           const std::function<void(size_t, size_t)>& progress) {
   const size_t total = records.size();
   if (threads == 0) threads = std::min(usable_cores(), 8u);
-  // Small slices keep the threads evenly busy; very small workspaces stay on one thread.
-  const size_t slice = std::max<size_t>(8, total / (static_cast<size_t>(threads) * 16));
-  const size_t slices = (total + slice - 1) / slice;
+  const std::vector<std::pair<size_t, size_t>> bounds = audit_slices(records, threads);
+  const size_t slices = bounds.size();
   threads = static_cast<unsigned>(std::min<size_t>(threads, slices));
   if (threads <= 1 && !progress) return audit_rows(records, review_status_file, lang);
+
+  // The heaviest slices start first, so that a big file does not begin last and keep one
+  // thread busy after the others have finished; the rows still go back in list order.
+  std::vector<size_t> order(slices);
+  std::vector<size_t> weights(slices, 0);
+  for (size_t s = 0; s < slices; ++s) {
+    order[s] = s;
+    for (size_t i = bounds[s].first; i < bounds[s].second; ++i) weights[s] += record_weight(records[i]);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
 
   // The review status file is read once; the slices share the map and the records.
   const ReviewMap statuses = review_map(review_status_file);
@@ -34,10 +82,11 @@ std::vector<AuditRow> parallel_audit_rows(const std::vector<Record>& records, co
 
   auto work = [&] {
     for (;;) {
-      const size_t index = next.fetch_add(1);
-      if (index >= slices) return;
-      const size_t start = index * slice;
-      const size_t end = std::min(total, start + slice);
+      const size_t taken = next.fetch_add(1);
+      if (taken >= slices) return;
+      const size_t index = order[taken];
+      const size_t start = bounds[index].first;
+      const size_t end = bounds[index].second;
       try {
         parts[index] = audit_rows(records.data() + start, records.data() + end, statuses, lang);
       } catch (...) {

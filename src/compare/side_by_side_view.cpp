@@ -1,27 +1,23 @@
 #include "compare/side_by_side_view.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "common/text.h"
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
+#include "compare/wrap_row_layout.h"
 #include "widgets/tooltip.h"
 #include "widgets/frame_table.h"
 
@@ -29,12 +25,8 @@ namespace tesmara {
 
 namespace {
 
-// The line span a clickable left cell jumps to.
-constexpr const char* LEFT_LINE_PROPERTY = "tesmara_left_line";
 // Marks the editor highlight this view owns among the editor's extra selections.
 constexpr int LINE_JUMP_PROPERTY = QTextFormat::UserProperty + 0x3a4;
-// What a cell adds to its wrap width: 6 + 4 pixels of padding and a 2-pixel groove on each side.
-constexpr int CELL_CHROME_WIDTH = 6 + 4 + 2 * 2;
 
 QPalette colored_palette(const QString& background, const QString& foreground = QStringLiteral("#000000")) {
   QPalette p;
@@ -43,21 +35,10 @@ QPalette colored_palette(const QString& background, const QString& foreground = 
   return p;
 }
 
-// Grid cells: wrapping labels with cheap size hints.
-using ContrastCell = WrapCell;
-
-// The body of the grid. Its size comes from the canvas width and the cells' heights for it;
-// a size hint would lay every cell out once more at another width, so the hint is the minimum.
-class ContrastBody final : public QWidget {
- public:
-  QSize sizeHint() const override { return minimumSizeHint(); }
-};
-
 // A label with a groove border, inner padding and a filled background.
 QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palette, int padx, int pady,
-                    QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Sunken,
-                    bool grid_cell = false) {
-  QLabel* label = grid_cell ? new ContrastCell(parent) : new QLabel(parent);
+                    QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Sunken) {
+  auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   label->setFrameShape(shape);
@@ -72,6 +53,20 @@ QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palett
   label->setPalette(palette);
   return label;
 }
+
+// The tab's page: tells the view when it is shown, so that a render put off while it was
+// hidden is drawn before the page is painted.
+class ContrastPage final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> shown;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (shown) shown();
+  }
+};
 
 }  // namespace
 
@@ -191,19 +186,45 @@ SideBySideView::SideBySideView(GuiHost& host) : host_(host) {}
 
 SideBySideView::~SideBySideView() = default;
 
-QWidget* SideBySideView::body() const { return canvas_ ? canvas_->widget() : nullptr; }
+const std::vector<ContrastRow>& SideBySideView::shown_rows() {
+  static const std::vector<ContrastRow> none;
+  flush_render();
+  return table_ ? table_->contrast_model()->rows() : none;
+}
+
+QString SideBySideView::cell_text(int row, int column) {
+  flush_render();
+  return table_ ? table_->contrast_model()->cell_text(row, column) : QString();
+}
+
+QColor SideBySideView::cell_background(int row, int column) {
+  flush_render();
+  return table_ ? table_->contrast_model()->background(row, column) : QColor();
+}
+
+QString SideBySideView::count_text() {
+  flush_render();
+  return count_text_;
+}
+
+QString SideBySideView::metrics_text() {
+  flush_render();
+  return metrics_text_;
+}
 
 int SideBySideView::contrast_jump_index() const { return host_.view_state().contrast_jump_index; }
 
+int SideBySideView::wrap_width() const { return table_ ? table_->wrap_width() : contrast_wrap_width(1); }
+
 void SideBySideView::build(QWidget* parent) {
-  cells_.clear();
-  targets_.clear();
   count_text_.clear();
   metrics_text_.clear();
+  pending_ = false;
   host_.view_state().contrast_jump_index = -1;
   host_.set_review_text(review_to_display(QStringLiteral("unreviewed"), host_.lang()));
 
-  auto* page = new QWidget(parent);
+  auto* page = new ContrastPage(parent);
+  page->shown = [this] { flush_render(); };
   page_ = page;
   auto* grid = new QVBoxLayout(page);
   grid->setContentsMargins(6, 6, 6, 6);
@@ -253,20 +274,28 @@ QWidget* SideBySideView::build_legend(QWidget* parent) {
 }
 
 QWidget* SideBySideView::build_controls(QWidget* parent) {
+  // The controls wrap onto further lines when the tab is narrow, like the toolbar: every
+  // control keeps the width its text needs.
   auto* controls = new QWidget(parent);
-  auto* row = new QHBoxLayout(controls);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
+  controls->setObjectName(QStringLiteral("contrast_controls"));
+  auto* row = new WrapRowLayout(controls, 4, 2);
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  controls->setSizePolicy(policy);
+  controls->setMinimumWidth(1);
+  controls_ = controls;
   const LanguageSource lang = host_.language_source();
+  const auto add = [row](QWidget* w, int gap_before = 0) { row->add_widget(w, gap_before); };
 
-  row->addWidget(new QLabel(host_.tr(QStringLiteral("Eintragssuche:"), QStringLiteral("Entry search:")), controls));
+  add(new QLabel(host_.tr(QStringLiteral("Eintragssuche:"), QStringLiteral("Entry search:")), controls));
   auto* search = new QLineEdit(controls);
   search->setText(host_.view_state().contrast_search);
-  search->setMinimumWidth(80);
+  // In a wrapping row the entry cannot stretch; it is wide enough for a few search words.
+  search->setFixedWidth(std::max(180, search->fontMetrics().averageCharWidth() * 28));
   search_ = search;
-  row->addWidget(search, 1);
+  add(search);
 
-  row->addWidget(new QLabel(QStringLiteral("Filter:"), controls));
+  add(new QLabel(QStringLiteral("Filter:"), controls));
   auto* filter = new QComboBox(controls);
   filter->addItems(contrast_filter_values());
   filter->setMinimumContentsLength(18);
@@ -274,20 +303,23 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
   const int filter_index = filter->findText(host_.view_state().contrast_filter);
   filter->setCurrentIndex(filter_index < 0 ? 0 : filter_index);
   filter_ = filter;
-  row->addWidget(filter);
+  add(filter);
 
   auto* clear = button(controls, QStringLiteral("Leeren"), QStringLiteral("Clear"), [this] { _clear_contrast_search(); },
                        QStringLiteral("Leert die Eintragssuche und zeigt wieder alle Zeilen des aktuellen Filters."),
-                       QStringLiteral("Clears entry search and shows all rows for the current filter again."), lang);
+                       QStringLiteral("Clears entry search and shows all rows for the current filter again."), lang,
+                       ButtonPlacement{0, 0});
   auto* previous = button(
       controls, QStringLiteral("Voriger"), QStringLiteral("Previous"), [this] { jump_contrast_match(-1); },
       QStringLiteral("Springt zum vorherigen sichtbaren Treffer oder zur vorherigen Vergleichszeile. "
                      "Tastenkürzel: Shift+F3."),
-      QStringLiteral("Jumps to the previous visible hit or comparison row. Shortcut: Shift+F3."), lang);
+      QStringLiteral("Jumps to the previous visible hit or comparison row. Shortcut: Shift+F3."), lang,
+      ButtonPlacement{0, 0});
   auto* next = button(
       controls, QStringLiteral("Nächster"), QStringLiteral("Next"), [this] { jump_contrast_match(1); },
       QStringLiteral("Springt zum nächsten sichtbaren Treffer oder zur nächsten Vergleichszeile. Tastenkürzel: F3."),
-      QStringLiteral("Jumps to the next visible hit or comparison row. Shortcut: F3."), lang);
+      QStringLiteral("Jumps to the next visible hit or comparison row. Shortcut: F3."), lang,
+      ButtonPlacement{0, 0});
   (void)clear;
   (void)previous;
   (void)next;
@@ -296,16 +328,15 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
   count->setTextFormat(Qt::PlainText);
   count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   count_label_ = count;
-  row->addWidget(count);
+  add(count);
 
-  row->addSpacing(10);
-  row->addWidget(new QLabel(QStringLiteral("Review:"), controls));
+  add(new QLabel(QStringLiteral("Review:"), controls), 6);  // 10 pixels with the usual gap
   auto* review = new QComboBox(controls);
   review->addItems(review_display_texts(host_.lang()));
   review->setMinimumContentsLength(12);
   review->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   review_box_ = review;
-  row->addWidget(review);
+  add(review);
   show_review_text();
 
   // Only changes by the user re-render: the program sets the boxes with signals blocked.
@@ -328,15 +359,15 @@ QWidget* SideBySideView::build_controls(QWidget* parent) {
 }
 
 QWidget* SideBySideView::build_table(QWidget* parent) {
-  auto* table = new QFrame(parent);
-  table->setFrameShape(QFrame::Panel);
-  table->setFrameShadow(QFrame::Sunken);
-  table->setLineWidth(1);
-  auto* column = new QVBoxLayout(table);
+  auto* frame = new QFrame(parent);
+  frame->setFrameShape(QFrame::Panel);
+  frame->setFrameShadow(QFrame::Sunken);
+  frame->setLineWidth(1);
+  auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(1, 1, 1, 1);
   column->setSpacing(0);
 
-  auto* header = new QWidget(table);
+  auto* header = new QWidget(frame);
   header->setAutoFillBackground(true);
   header->setPalette(colored_palette(QStringLiteral("#d6d3ce")));
   auto* header_grid = new QGridLayout(header);
@@ -350,13 +381,17 @@ QWidget* SideBySideView::build_table(QWidget* parent) {
   }
   column->addWidget(header);
 
-  auto* canvas = table_canvas(table, QColor(0xf0, 0xf0, 0xf0));
+  auto* table = new ContrastTable(
+      host_.tr(QStringLiteral("… %1 weitere Zeichen, vollständig im Editor"),
+               QStringLiteral("… %1 more characters, in full in the editor")),
+      frame);
   // The header columns stand over the body columns, which end at the scrollbar.
-  header_grid->setContentsMargins(0, 0, canvas->verticalScrollBar()->sizeHint().width(), 0);
-  canvas->viewport()->installEventFilter(this);
-  canvas_ = canvas;
-  column->addWidget(canvas, 1);
-  return table;
+  header_grid->setContentsMargins(0, 0, table->verticalScrollBar()->sizeHint().width(), 0);
+  QObject::connect(table, &ContrastTable::left_cell_clicked, this,
+                   [this](const QString& span) { jump_to_editor_line(span); });
+  table_ = table;
+  column->addWidget(table, 1);
+  return frame;
 }
 
 void SideBySideView::show_review_text() {
@@ -367,16 +402,25 @@ void SideBySideView::show_review_text() {
 
 void SideBySideView::record_loading(Record& record) { host_.set_review_text(review_status_for(host_, &record)); }
 
-int SideBySideView::canvas_width() const {
-  // A canvas that was never laid out reports a small default width, which gives the minimum.
-  if (!canvas_) return 1;
-  return std::max(1, canvas_->viewport()->width());
+void SideBySideView::render_contrast() {
+  if (!table_) return;
+  host_.view_state().contrast_jump_index = -1;
+  // A big file takes a while to align; nobody sees the rows of a hidden tab.
+  if (page_ && !page_->isVisible()) {
+    show_review_text();
+    pending_ = true;
+    return;
+  }
+  render_now();
 }
 
-void SideBySideView::render_contrast() {
-  if (!canvas_) return;
-  cells_.clear();
-  targets_.clear();
+void SideBySideView::flush_render() {
+  if (pending_) render_now();
+}
+
+void SideBySideView::render_now() {
+  pending_ = false;
+  if (!table_) return;
   host_.view_state().contrast_jump_index = -1;
 
   std::vector<ContrastRow> rows;
@@ -398,103 +442,21 @@ void SideBySideView::render_contrast() {
       select_contrast_rows(rows, host_.view_state().contrast_filter, host_.view_state().contrast_search);
   rows.clear();
   count_text_ = shown.count_text;
-  if (count_label_) count_label_->setText(count_text_);
-
-  wrap_width_ = contrast_wrap_width(canvas_width());
-
-  // The new body is filled while it has no parent, so no cell is laid out or painted on its
-  // own; the scroll area then shows it in one pass (and deletes the previous body).
-  auto* body = new ContrastBody;
-  body->setAutoFillBackground(true);
-  body->setPalette(colored_palette(QStringLiteral("#f0f0f0")));
-  auto* grid = new QGridLayout(body);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
-  grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 1);
-
-  std::array<QPalette, 6> palettes;
-  const std::array<QString, 5> statuses{QStringLiteral("equal"), QStringLiteral("reworded"),
-                                        QStringLiteral("left-only"), QStringLiteral("right-only"), QString()};
-  for (size_t i = 0; i < statuses.size(); ++i) palettes[i] = colored_palette(_contrast_bg(statuses[i]));
-  palettes[5] = colored_palette(QString::fromLatin1(EMPTY_CELL_BG));
-  const auto palette_of = [&](const QString& status) -> const QPalette& {
-    for (size_t i = 0; i < 4; ++i)
-      if (status == statuses[i]) return palettes[i];
-    return palettes[4];
-  };
-
-  cells_.reserve(shown.rows.size() * 2);
-  targets_.reserve(shown.rows.size());
-  const int cell_min_width = wrap_width_ + CELL_CHROME_WIDTH;
-  int grid_row = 0;
-  for (const ContrastRow& row : shown.rows) {
-    const QPalette& row_palette = palette_of(row.status);
-    for (int side = 0; side < 2; ++side) {
-      const QString text = _cell_text(row, side == 0 ? QStringLiteral("left") : QStringLiteral("right"));
-      QLabel* cell = boxed_label(text, body, text.isEmpty() ? palettes[5] : row_palette, 6, 4, QFrame::Box,
-                                 QFrame::Sunken, true);
-      cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      cell->setWordWrap(true);
-      QSizePolicy policy = cell->sizePolicy();
-      policy.setHorizontalPolicy(QSizePolicy::Ignored);
-      cell->setSizePolicy(policy);
-      cell->setMinimumWidth(cell_min_width);
-      grid->addWidget(cell, grid_row, side);
-      cells_.emplace_back(cell);
-      if (side == 0) {
-        targets_.emplace_back(cell);
-        if (!row.left_line.isEmpty()) {
-          cell->setCursor(Qt::PointingHandCursor);
-          cell->setProperty(LEFT_LINE_PROPERTY, row.left_line);
-          cell->installEventFilter(this);
-        }
-      }
-    }
-    ++grid_row;
+  if (count_label_) {
+    count_label_->setText(count_text_);
   }
-  grid->setRowStretch(grid_row, 1);
-
-  // Lay the body out for the canvas width while it is still hidden: cells that are placed
-  // after it is shown each repaint against all their siblings.
-  body->ensurePolished();
-  const int body_width = std::max(1, canvas_->viewport()->width());
-  body->resize(body_width, std::max(grid->totalHeightForWidth(body_width), canvas_->viewport()->height()));
-  grid->activate();
-  // Hidden first, the old body goes in one step instead of repainting around each cell.
-  if (QWidget* old_body = canvas_->takeWidget()) {
-    old_body->hide();
-    delete old_body;
-  }
-  canvas_->setWidget(body);
-  // Showing the body queues one repaint per cell, and the window checks each queued cell against
-  // all its siblings. One repaint of the whole window does the same work in a single pass.
-  QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible()) window->update();
-  canvas_->verticalScrollBar()->setValue(0);
-}
-
-void SideBySideView::apply_wrap_width(int width) {
-  if (width == wrap_width_) return;
-  wrap_width_ = width;
-  const int cell_min_width = width + CELL_CHROME_WIDTH;
-  for (const QPointer<QLabel>& cell : cells_)
-    if (cell) cell->setMinimumWidth(cell_min_width);
+  // New rows, from the top, without a marked row.
+  table_->set_rows(std::move(shown.rows));
 }
 
 void SideBySideView::jump_contrast_match(int step) {
-  if (targets_.empty() || !canvas_) return;
+  if (!table_) return;
+  flush_render();
+  const int count = table_->contrast_model()->rowCount();
+  if (count == 0) return;
   int& index = host_.view_state().contrast_jump_index;
-  index = next_jump_index(index, step, static_cast<int>(targets_.size()));
-  QWidget* body = canvas_->widget();
-  QLabel* target = targets_[static_cast<size_t>(index)];
-  if (!body || !target) return;
-  if (body->layout()) body->layout()->activate();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  const int height = std::max(1, body->height());
-  const double fraction = std::clamp(static_cast<double>(target->y()) / height, 0.0, 1.0);
-  canvas_->verticalScrollBar()->setValue(static_cast<int>(fraction * height));
+  index = next_jump_index(index, step, count);
+  table_->jump_to_row(index);
 }
 
 void SideBySideView::jump_to_editor_line(const QString& span) {
@@ -550,23 +512,5 @@ void SideBySideView::set_review_status() {
 }
 
 void SideBySideView::export_audit_report(const QString& format) { tesmara::export_audit_report(host_, format); }
-
-bool SideBySideView::eventFilter(QObject* watched, QEvent* event) {
-  if (canvas_ && watched == canvas_->viewport() && event->type() == QEvent::Resize) {
-    apply_wrap_width(contrast_wrap_width(std::max(1, canvas_->viewport()->width())));
-    return false;
-  }
-  if (event->type() == QEvent::MouseButtonPress) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton) {
-      const QVariant span = watched->property(LEFT_LINE_PROPERTY);
-      if (span.isValid()) {
-        jump_to_editor_line(span.toString());
-        return true;
-      }
-    }
-  }
-  return QObject::eventFilter(watched, event);
-}
 
 }  // namespace tesmara

@@ -15,7 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
+
+#include "compare/contrast_table.h"
 
 namespace tesmara {
 
@@ -88,6 +89,8 @@ class SideBySideView : public QObject, public ContrastTabView {
   // The toolbar's audit buttons: asks for a file and writes the report ("json", "csv", "html").
   void export_audit_report(const QString& format) override;
 
+  // While the tab is hidden, a render only marks the grid as out of date; it is drawn when the
+  // tab is shown, or at once when a jump or a caller needs its rows.
   void render_contrast();
   // Shows the line a span starts at in the editor and highlights it.
   void jump_to_editor_line(const QString& span);
@@ -102,28 +105,31 @@ class SideBySideView : public QObject, public ContrastTabView {
   QComboBox* review_box() const { return review_box_; }
   QLabel* count_label() const { return count_label_; }
   QLabel* metrics_label() const { return metrics_label_; }
-  QScrollArea* canvas() const { return canvas_; }
-  QWidget* body() const;
-  QString count_text() const { return count_text_; }
-  QString metrics_text() const { return metrics_text_; }
-  // Every cell label, left and right, row by row.
-  const std::vector<QPointer<QLabel>>& cells() const { return cells_; }
-  // The left cell of every displayed row, top to bottom.
-  const std::vector<QPointer<QLabel>>& contrast_row_targets() const { return targets_; }
+  // The row of controls between the legend and the metrics line; it wraps onto further lines.
+  QWidget* controls() const { return controls_; }
+  // The grid: a table over the displayed rows, one row per contrast row.
+  ContrastTable* table() const { return table_; }
+  // These draw a render that waits for the tab to be shown first.
+  QString count_text();
+  QString metrics_text();
+  // The displayed rows, top to bottom (the jump targets); empty before the first render.
+  const std::vector<ContrastRow>& shown_rows();
+  // Text and background of a displayed cell (column 0 left, 1 right).
+  QString cell_text(int row, int column);
+  QColor cell_background(int row, int column);
+  // Whether a render waits for the tab to be shown.
+  bool render_pending() const { return pending_; }
   int contrast_jump_index() const;
-  // The wrap width the cells got last.
-  int wrap_width() const { return wrap_width_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The wrap width of the cells for the grid's current width.
+  int wrap_width() const;
 
  private:
   QWidget* build_legend(QWidget* parent);
   QWidget* build_controls(QWidget* parent);
   QWidget* build_table(QWidget* parent);
   void show_review_text();
-  void apply_wrap_width(int width);
-  int canvas_width() const;
+  void render_now();
+  void flush_render();
 
   GuiHost& host_;
   QPointer<QWidget> page_;
@@ -132,12 +138,11 @@ class SideBySideView : public QObject, public ContrastTabView {
   QPointer<QComboBox> review_box_;
   QPointer<QLabel> count_label_;
   QPointer<QLabel> metrics_label_;
-  QPointer<QScrollArea> canvas_;
-  std::vector<QPointer<QLabel>> cells_;
-  std::vector<QPointer<QLabel>> targets_;
+  QPointer<QWidget> controls_;
+  QPointer<ContrastTable> table_;
   QString count_text_;
   QString metrics_text_;
-  int wrap_width_ = 180;
+  bool pending_ = false;
 };
 
 }  // namespace tesmara

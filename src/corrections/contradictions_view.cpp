@@ -185,6 +185,7 @@ void ContradictionsView::build(QWidget* parent) {
   details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   details->viewport()->installEventFilter(this);
+  details_viewport_ = details->viewport();
   details->viewport()->setMouseTracking(true);
   details->setMinimumHeight(QFontMetrics(details->font()).lineSpacing() * 3);
   details_ = details;
@@ -305,6 +306,7 @@ QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {
   box_layout->setContentsMargins(1, 1, 1, 1);
   auto* canvas = table_canvas(box, QColor(WHITE));
   canvas->viewport()->installEventFilter(this);
+  canvas_viewport_ = canvas->viewport();
   // The header columns stand over the body columns, which end at the scroll bar.
   header_grid->setContentsMargins(2, 0, canvas->verticalScrollBar()->sizeHint().width() + 2, 0);
   auto* body = new QWidget;
@@ -539,11 +541,17 @@ bool ContradictionsView::link_at(const QPoint& viewport_pos) const {
 }
 
 bool ContradictionsView::eventFilter(QObject* watched, QEvent* event) {
-  if (canvas_ && watched == canvas_->viewport()) {
-    if (event->type() == QEvent::Resize) apply_wrap_widths(canvas_->viewport()->width());
+  // The event type is looked at first and the watched object only compared, never reached
+  // through a pointer to its scroll area or text edit: while one of them is being destroyed,
+  // its children still send events here, and by then it is no longer of its class.
+  const QEvent::Type type = event->type();
+  if (watched == canvas_viewport_) {
+    if (type == QEvent::Resize) apply_wrap_widths(static_cast<QWidget*>(watched)->width());
     return false;
   }
-  if (details_ && watched == details_->viewport()) {
+  if (watched == details_viewport_) {
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress) return false;
+    if (!details_) return false;
     if (event->type() == QEvent::MouseMove) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       details_->viewport()->setCursor(link_at(mouse->position().toPoint()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
@@ -556,7 +564,6 @@ bool ContradictionsView::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
   const QVariant id = watched->property(ISSUE_ID_PROPERTY);
   if (id.isValid()) {

@@ -162,6 +162,9 @@ class ContradictionsView : public QObject, public TabView {
   QPointer<QTextEdit> details_;
   QPointer<QTreeWidget> history_;
   QPointer<QScrollArea> canvas_;
+  // The viewports as the event filter sees them: compared only, so they are kept as objects.
+  QPointer<QObject> canvas_viewport_;
+  QPointer<QObject> details_viewport_;
   std::vector<QPointer<QPushButton>> buttons_;
   std::vector<std::pair<QString, QPointer<QFrame>>> row_frames_;
   std::vector<QPointer<QLabel>> cell_labels_;

@@ -265,6 +265,7 @@ QWidget* ProposalsView::build_list_pane(QWidget* parent) {
 
   auto* canvas = table_canvas(pane, QColor(WHITE));
   canvas->viewport()->installEventFilter(this);
+  canvas_viewport_ = canvas->viewport();
   header_grid->setContentsMargins(0, 0, canvas->verticalScrollBar()->sizeHint().width(), 0);
   auto* body = new QWidget;
   fill(body, WHITE);
@@ -519,11 +520,14 @@ void ProposalsView::undo_last_correction() {
 }
 
 bool ProposalsView::eventFilter(QObject* watched, QEvent* event) {
-  if (canvas_ && watched == canvas_->viewport()) {
-    if (event->type() == QEvent::Resize) _resize_proposal_table(canvas_->viewport()->width());
+  // The event type is looked at first and the watched object only compared, never reached
+  // through a pointer to its scroll area: while a scroll area is being destroyed, its children
+  // still send events here, and by then it is no longer a scroll area.
+  const QEvent::Type type = event->type();
+  if (watched == canvas_viewport_) {
+    if (type == QEvent::Resize) _resize_proposal_table(static_cast<QWidget*>(watched)->width());
     return false;
   }
-  const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   const QVariant column = watched->property(COLUMN_PROPERTY);
   if (column.isValid()) {

@@ -125,6 +125,8 @@ class ProposalsView : public QObject, public TabView {
   QPointer<QWidget> instruction_;
   QPointer<QWidget> header_;
   QPointer<QScrollArea> canvas_;
+  // The canvas's viewport as the event filter sees it: compared only, so it is kept as an object.
+  QPointer<QObject> canvas_viewport_;
   QPointer<QTextEdit> detail_;
   QPointer<QPushButton> accept_;
   QPointer<QPushButton> undo_;

@@ -47,6 +47,7 @@ TEST(CompareViewsInWindow, KeysReachTheTabsAndReviewSurvivesTheSwitch) {
   gui.save_current();
   EXPECT_TRUE(perfect_text->toPlainText().contains(QStringLiteral("- Neue Regel aus dem Editor.")));
   // The side-by-side rows follow the save too.
+  gui.select_visible_tab(page(gui, 8));
   auto* search = page(gui, 8)->findChild<QLineEdit*>();
   search->setText(QStringLiteral("NEUE REGEL aus dem editor"));
   bool one_hit = false;
@@ -54,6 +55,7 @@ TEST(CompareViewsInWindow, KeysReachTheTabsAndReviewSurvivesTheSwitch) {
     if (l->text().startsWith(QStringLiteral("1/")) && l->text().endsWith(QStringLiteral(" Treffer"))) one_hit = true;
   EXPECT_TRUE(one_hit);
   search->clear();
+  gui.select_visible_tab(page(gui, 0));
 
   // F3 and Shift+F3 act from the editor, without leaving its tab.
   gui.editor()->setFocus();

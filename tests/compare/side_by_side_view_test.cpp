@@ -2,7 +2,9 @@
 // rows, the jump into the editor and the review box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "common/text_io.h"
 #include "qstring_print.h"
@@ -37,6 +40,22 @@ ContrastRow make_row(QString left, QString right, QString status, QString kind =
 }
 
 QString bg_of(const QLabel* label) { return label->palette().color(QPalette::Window).name(); }
+
+// Clicks a cell of the grid with the first mouse button, as the user does.
+void click_cell(SideBySideView& v, int row, int column) {
+  const QRect cell = v.table()->cell_rect(row, column);
+  ASSERT_FALSE(cell.isEmpty());
+  QTest::mouseClick(v.table()->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Moves the mouse over a cell and returns the cursor the grid shows there.
+Qt::CursorShape cursor_over(SideBySideView& v, int row, int column) {
+  const QPoint at = v.table()->cell_rect(row, column).center();
+  QMouseEvent move(QEvent::MouseMove, at, v.table()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(v.table()->viewport(), &move);
+  return v.table()->viewport()->cursor().shape();
+}
 
 // Picks a value in a drop-down as the user does.
 void pick(QComboBox* box, const QString& text) {
@@ -169,29 +188,73 @@ TEST(SideBySideLogic, MetricsLineAndColours) {
   EXPECT_EQ(_contrast_bg("note"), "#ffffff");
 }
 
+// A cell of megabytes shows its start and how much the editor holds beyond it; the row keeps
+// its whole text for the search and the jump.
+TEST(SideBySideLogic, HugeCellsAreShortenedForDisplayOnly) {
+  QString code = QStringLiteral("```text\n");
+  for (int i = 0; code.size() < 3 * MAX_CELL_CHARS; ++i) code += QStringLiteral("zeile %1 = wert(%1)\n").arg(i);
+  code += QStringLiteral("ende-des-blocks\n```");
+  ContrastTableModel model(QStringLiteral("… %1 weitere Zeichen"));
+  model.set_rows({make_row(code, code, "equal", "code", "Format erhalten", "3-9000", "20-9017"),
+                  make_row("kurz", QString(), "left-only", "rule", {}, "1")});
+  const QString full = model.cell_text(0, 0);
+  EXPECT_TRUE(full.endsWith(QStringLiteral("ende-des-blocks\n```")));
+  const QString shown = model.display_text(0, 0);
+  EXPECT_LT(shown.size(), MAX_CELL_CHARS + 100);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Zeile 3-9000") + QChar::LineSeparator + QStringLiteral("```text")));
+  EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
+  // Cut at a line end, and the note names what was left out.
+  const qsizetype note_at = shown.lastIndexOf(QChar::LineSeparator);
+  QString kept = shown.left(note_at);
+  kept.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  EXPECT_TRUE(full.startsWith(kept + QLatin1Char('\n')));
+  EXPECT_EQ(shown.mid(note_at + 1), QStringLiteral("… %1 weitere Zeichen").arg(full.size() - kept.size()));
+  // Short cells stay whole.
+  EXPECT_EQ(model.display_text(1, 0), QStringLiteral("Zeile 1") + QChar::LineSeparator + QStringLiteral("kurz"));
+  EXPECT_EQ(model.background(1, 1).name(), "#f8f8f8");
+  // The search looks through the whole text, also past the cut.
+  EXPECT_EQ(select_contrast_rows(model.rows(), "all", "ende-des-blocks").count_text, "1/2 Treffer");
+
+  // A cut never splits a surrogate pair.
+  QString emoji;
+  while (emoji.size() < MAX_CELL_CHARS + 10) emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+  model.set_rows({make_row(emoji, emoji, "equal")});
+  const QString cut = model.display_text(0, 0);
+  const qsizetype end = cut.indexOf(QChar::LineSeparator);
+  ASSERT_GT(end, 0);
+  EXPECT_FALSE(cut.at(end - 1).isHighSurrogate());
+
+  // A word longer than the line (a long path) breaks inside the word; every line fits.
+  QTextLayout layout(QStringLiteral("E:\\codex\\csv\\ausgabe\\tabellen\\monatsberichte\\zusammenfassung\\endgueltig.csv"),
+                     QApplication::font());
+  ContrastCellDelegate::lay_out(layout, 80);
+  EXPECT_GT(layout.lineCount(), 2);
+  for (int l = 0; l < layout.lineCount(); ++l) EXPECT_LE(layout.lineAt(l).naturalTextWidth(), 80.5);
+}
+
 // ---- The tab ----
 
 TEST(SideBySideView, WithoutRecordShowsThePlaceholderRow) {
   ViewTestHost host;
   SideBySideView& v = host.side;
   // Nothing renders before the user types or filters.
-  EXPECT_TRUE(v.cells().empty());
+  EXPECT_TRUE(v.shown_rows().empty());
   EXPECT_EQ(v.count_text(), "");
   ASSERT_EQ(host.tab_titles.back(), QStringLiteral("Gegenüberstellen"));
 
   v.search_entry()->setText(QStringLiteral("xyz"));  // renders: the placeholder row does not contain it
   EXPECT_EQ(v.count_text(), "0/1 Treffer");
-  ASSERT_EQ(v.cells().size(), 2u);
-  EXPECT_EQ(v.cells()[0]->text(), "Keine passenden Eintraege gefunden.");
+  ASSERT_EQ(v.shown_rows().size(), 1u);
+  EXPECT_EQ(v.cell_text(0, 0), "Keine passenden Eintraege gefunden.");
 
   v._clear_contrast_search();
   EXPECT_EQ(v.search_entry()->text(), "");
   EXPECT_EQ(v.count_text(), "1/1 Eintraege");
-  ASSERT_EQ(v.cells().size(), 2u);
-  EXPECT_EQ(v.cells()[0]->text(), "Keine Datei ausgewaehlt.");
-  EXPECT_EQ(bg_of(v.cells()[0]), "#f2efe4");
-  EXPECT_EQ(v.cells()[1]->text(), "");
-  EXPECT_EQ(bg_of(v.cells()[1]), "#f8f8f8");
+  ASSERT_EQ(v.shown_rows().size(), 1u);
+  EXPECT_EQ(v.cell_text(0, 0), "Keine Datei ausgewaehlt.");
+  EXPECT_EQ(v.cell_background(0, 0).name(), "#f2efe4");
+  EXPECT_EQ(v.cell_text(0, 1), "");
+  EXPECT_EQ(v.cell_background(0, 1).name(), "#f8f8f8");
   EXPECT_EQ(v.metrics_text(),
             QStringLiteral("Ampel: gruen | Review: ungeprüft | Original abgedeckt: 0% | Original-Eintraege: 1 | "
                            "kritisch: 0 | Zusaetze rechts: 0 | Code/Formate: 0 | Scroll: gemeinsame Zeilen"));
@@ -203,7 +266,7 @@ TEST(SideBySideView, WithoutRecordShowsThePlaceholderRow) {
   pick(v.filter_box(), QStringLiteral("code"));
   EXPECT_EQ(host.view_state().contrast_filter, "code");
   EXPECT_EQ(v.count_text(), "0/1 Eintraege");
-  EXPECT_EQ(v.cells()[0]->text(), "Keine passenden Eintraege gefunden.");
+  EXPECT_EQ(v.cell_text(0, 0), "Keine passenden Eintraege gefunden.");
 
   // Without a record the review box stores nothing.
   emit v.review_box()->activated(1);
@@ -220,30 +283,29 @@ TEST(SideBySideView, RowsOfARecordAndTheSearch) {
   SideBySideView& v = host.side;
 
   const std::vector<ContrastRow> rows = semantic_contrast_rows(r);
-  ASSERT_EQ(v.cells().size(), rows.size() * 2);
-  ASSERT_EQ(v.contrast_row_targets().size(), rows.size());
+  ASSERT_EQ(v.shown_rows().size(), rows.size());
+  ASSERT_EQ(v.table()->model()->rowCount(), static_cast<int>(rows.size()));
   EXPECT_EQ(v.count_text(), QStringLiteral("%1/%1 Eintraege").arg(rows.size()));
   const QString metrics = contrast_metrics_text(contrast_metrics(rows), QStringLiteral("ungeprüft"));
   EXPECT_EQ(v.metrics_text(), metrics);
 
   // The first row is the right-only title line of the perfect version.
-  QLabel* left = v.cells()[0];
-  QLabel* right = v.cells()[1];
-  EXPECT_EQ(left->text(), "");
-  EXPECT_EQ(bg_of(left), "#f8f8f8");
-  EXPECT_EQ(right->text(), "Zeile 1 | Zusatzregel\nPERFEKTE CODEX-FASSUNG FUER AGENTS.md");
-  EXPECT_EQ(bg_of(right), "#e7eef8");
-  EXPECT_EQ(v.contrast_row_targets()[0], left);  // still a jump target, but not clickable
-  EXPECT_FALSE(left->testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(v.cell_text(0, 0), "");
+  EXPECT_EQ(v.cell_background(0, 0).name(), "#f8f8f8");
+  EXPECT_EQ(v.cell_text(0, 1), "Zeile 1 | Zusatzregel\nPERFEKTE CODEX-FASSUNG FUER AGENTS.md");
+  EXPECT_EQ(v.cell_background(0, 1).name(), "#e7eef8");
+  // The empty left cell is still a jump target, but not clickable.
+  QCoreApplication::processEvents();
+  EXPECT_NE(cursor_over(v, 0, 0), Qt::PointingHandCursor);
   QWidget* shown_tab = host.notebook()->currentWidget();
-  QTest::mouseClick(left, Qt::LeftButton);
+  click_cell(v, 0, 0);
   EXPECT_EQ(host.notebook()->currentWidget(), shown_tab);
 
   v.search_entry()->setText(QStringLiteral("  EINS "));
   EXPECT_EQ(v.count_text(), QStringLiteral("1/%1 Treffer").arg(rows.size()));
   v.search_entry()->setText(QStringLiteral("kein treffer"));
   EXPECT_EQ(v.count_text(), QStringLiteral("0/%1 Treffer").arg(rows.size()));
-  EXPECT_EQ(v.cells()[0]->text(), "Keine passenden Eintraege gefunden.");
+  EXPECT_EQ(v.cell_text(0, 0), "Keine passenden Eintraege gefunden.");
   EXPECT_EQ(v.metrics_text(), metrics);  // still all rows of the file
 }
 
@@ -261,24 +323,30 @@ TEST(SideBySideView, JumpsStepThroughTheDisplayedRows) {
   host.side.jump_contrast_match(1);
   EXPECT_EQ(v.contrast_jump_index(), 0);
   v.search_entry()->setText(QStringLiteral("alpha"));  // a render resets the jump position
-  ASSERT_EQ(v.contrast_row_targets().size(), 5u);
+  ASSERT_EQ(v.shown_rows().size(), 5u);
   EXPECT_EQ(v.contrast_jump_index(), -1);
+  EXPECT_EQ(v.table()->marked_row(), -1);
 
-  QScrollBar* bar = v.canvas()->verticalScrollBar();
+  QScrollBar* bar = v.table()->verticalScrollBar();
   QCoreApplication::processEvents();
   ASSERT_GT(bar->maximum(), 0);  // the rows do not fit, so a jump scrolls
-  const auto expected_scroll = [&](int index) {
-    return std::min(v.contrast_row_targets()[static_cast<size_t>(index)]->y(), bar->maximum());
-  };
+  const auto expected_scroll = [&](int index) { return std::min(v.table()->row_top(index), bar->maximum()); };
+  ASSERT_GT(v.table()->row_top(3), 0);
   v.jump_contrast_match(-1);
   EXPECT_EQ(v.contrast_jump_index(), 3);
   EXPECT_EQ(bar->value(), expected_scroll(3));
+  EXPECT_EQ(v.table()->marked_row(), 3);
   v.jump_contrast_match(1);
   EXPECT_EQ(v.contrast_jump_index(), 4);
   EXPECT_EQ(bar->value(), expected_scroll(4));
+  EXPECT_EQ(v.table()->marked_row(), 4);
   v.jump_contrast_match(1);
   EXPECT_EQ(v.contrast_jump_index(), 0);
   EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(v.table()->marked_row(), 0);
+  // A render removes the mark.
+  v.search_entry()->setText(QStringLiteral("alpha "));
+  EXPECT_EQ(v.table()->marked_row(), -1);
 }
 
 TEST(SideBySideView, ClickOnACodeRowJumpsIntoTheEditor) {
@@ -292,12 +360,16 @@ TEST(SideBySideView, ClickOnACodeRowJumpsIntoTheEditor) {
   SideBySideView& v = host.side;
 
   pick(v.filter_box(), QStringLiteral("code"));
-  ASSERT_EQ(v.contrast_row_targets().size(), 1u);
-  QLabel* cell = v.contrast_row_targets()[0];
-  EXPECT_TRUE(cell->text().startsWith(QStringLiteral("Zeile 6-8\n```bash")));
-  EXPECT_EQ(cell->cursor().shape(), Qt::PointingHandCursor);
+  ASSERT_EQ(v.shown_rows().size(), 1u);
+  EXPECT_TRUE(v.cell_text(0, 0).startsWith(QStringLiteral("Zeile 6-8\n```bash")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cursor_over(v, 0, 0), Qt::PointingHandCursor);
+  EXPECT_NE(cursor_over(v, 0, 1), Qt::PointingHandCursor);
+  // The right cell does not jump; the left one does.
+  click_cell(v, 0, 1);
+  EXPECT_NE(host.notebook()->currentWidget(), host.editor());
 
-  QTest::mouseClick(cell, Qt::LeftButton);
+  click_cell(v, 0, 0);
   EXPECT_EQ(host.notebook()->currentWidget(), host.editor());
   EXPECT_EQ(host.status(), QStringLiteral("Zu Originalzeile 6-8 gesprungen."));
   const auto selections = host.editor()->extraSelections();
@@ -327,10 +399,18 @@ TEST(SideBySideView, WrapWidthFollowsTheCanvas) {
   host.window()->show();
   host.select_visible_tab(host.side.page());
   QCoreApplication::processEvents();
-  const int width = host.side.canvas()->viewport()->width();
+  const int width = host.side.table()->viewport()->width();
   ASSERT_GT(width, 500);
   EXPECT_EQ(host.side.wrap_width(), (width - 48) / 2);
-  EXPECT_EQ(host.side.cells()[0]->minimumWidth(), (width - 48) / 2 + 14);
+  // The two columns share the width equally.
+  EXPECT_EQ(host.side.table()->columnWidth(0), width / 2);
+  EXPECT_EQ(host.side.table()->columnWidth(0) + host.side.table()->columnWidth(1), width);
+  // Narrower than two wrap widths of 180, each column keeps its minimum and the rest is cut off.
+  host.window()->resize(420, 600);
+  QCoreApplication::processEvents();
+  ASSERT_LT(host.side.table()->viewport()->width(), 2 * (180 + 16));
+  EXPECT_EQ(host.side.wrap_width(), 180);
+  EXPECT_EQ(host.side.table()->columnWidth(0), 180 + 16);
 }
 
 TEST(SideBySideView, ReviewBoxStoresTheStatus) {
