@@ -4,6 +4,7 @@
 #include <map>
 
 #include "audit_exe_fixture.h"
+#include "patch_apply.h"
 #include "test_files.h"
 
 #ifdef __linux__
@@ -17,36 +18,6 @@ namespace {
 using namespace audit_test;
 using test_files::file_bytes;
 using test_files::put_file;
-
-// Applies a unified diff of one file to `text` (LF lines): the hunks in order, each checked
-// against the lines it claims to remove or keep.
-QString patched(const QString& text, const QString& diff) {
-  QStringList lines = text.split(u'\n');
-  const bool final_break = lines.back().isEmpty();
-  if (final_break) lines.removeLast();
-  QStringList out;
-  qsizetype next = 0;  // the first old line not yet taken over
-  const QRegularExpression header(QStringLiteral("^@@ -(\\d+)(?:,(\\d+))? \\+\\d+(?:,\\d+)? @@$"));
-  for (const QString& line : diff.split(u'\n')) {
-    const QRegularExpressionMatch m = header.match(line);
-    if (m.hasMatch()) {
-      qsizetype start = m.captured(1).toInt();
-      if (m.captured(2) != QStringLiteral("0")) --start;  // an empty range names the line before
-      while (next < start) out << lines[next++];
-      continue;
-    }
-    if (line.startsWith(QStringLiteral("---")) || line.startsWith(QStringLiteral("+++")) || line.isEmpty()) continue;
-    if (line.startsWith(u'+')) {
-      out << line.mid(1);
-    } else if (line.startsWith(u'-') || line.startsWith(u' ')) {
-      if (next >= lines.size() || lines[next] != line.mid(1)) return QStringLiteral("<hunk does not match>");
-      if (line.startsWith(u' ')) out << lines[next];
-      ++next;
-    }
-  }
-  while (next < lines.size()) out << lines[next++];
-  return out.join(u'\n') + (final_break || !out.isEmpty() ? QStringLiteral("\n") : QString());
-}
 
 const QString kC1 = QStringLiteral("central-tesmara-zentral-codex-artefakte-auf-e-vs-app-runtime-in-localappdata-");
 
