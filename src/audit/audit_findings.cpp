@@ -194,11 +194,6 @@ std::vector<FileAudit> file_audits(const std::vector<Record>& records, const QSt
   return out;
 }
 
-QString issue_rule(const Issue& issue) {
-  const RuleInfo* info = rule_info(issue);
-  return info ? info->rule : QString();
-}
-
 std::vector<Finding> contradiction_findings(const std::vector<Issue>& issues, const std::vector<Record>& records,
                                             const QString& root) {
   std::vector<Finding> out;

@@ -50,9 +50,6 @@ std::vector<FileAudit> file_audits(const std::vector<Record>& records, const QSt
                                    const QString& review_status_file, const QString& lang,
                                    const std::function<void(size_t done, size_t total)>& progress = {});
 
-// The rule of an issue ("C1".."P3"); empty for a title no rule gives.
-QString issue_rule(const Issue& issue);
-
 // One finding per contradiction, with one place per evidence line in the file that line comes
 // from; an issue whose evidence cannot be placed points at its first target or examined file.
 std::vector<Finding> contradiction_findings(const std::vector<Issue>& issues, const std::vector<Record>& records,

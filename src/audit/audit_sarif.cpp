@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/constants.h"
+#include "audit/audit_text.h"
 #include "common/json_io.h"
 #include "corpus/parallel_for.h"
 
@@ -213,7 +214,8 @@ QString github_escape_data(const QString& text) {
   out.replace(u'%', QStringLiteral("%25"));
   out.replace(u'\r', QStringLiteral("%0D"));
   out.replace(u'\n', QStringLiteral("%0A"));
-  return out;
+  // The log shows the text as it is: no other control character (colours, cursor moves) passes.
+  return terminal_safe(out);
 }
 
 QString github_escape_property(const QString& text) {

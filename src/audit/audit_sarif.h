@@ -25,7 +25,7 @@ const std::vector<AuditRule>& audit_rules();
 QByteArray sarif_log(const std::vector<const Finding*>& findings, const QString& root, const QString& lang);
 
 // Escaping of workflow commands: the message escapes %, CR and LF; a property value also ":"
-// and ",".
+// and ","; any other control character becomes U+FFFD.
 QString github_escape_data(const QString& text);
 QString github_escape_property(const QString& text);
 // One command per finding: "::error" for contradictions and critical rows, "::warning" for

@@ -163,6 +163,7 @@ TEST(GithubEscaping, PropertiesAndMessages) {
       {QStringLiteral("a\r\nb\nc\rd"), QStringLiteral("a%0D%0Ab%0Ac%0Dd"), QStringLiteral("a%0D%0Ab%0Ac%0Dd")},
       {QStringLiteral("C1: a, b"), QStringLiteral("C1: a, b"), QStringLiteral("C1%3A a%2C b")},
       {QStringLiteral("::error x"), QStringLiteral("::error x"), QStringLiteral("%3A%3Aerror x")},
+      {QStringLiteral("a\x1b[31mb\tc"), QStringLiteral("a\uFFFD[31mb c"), QStringLiteral("a\uFFFD[31mb c")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(github_escape_data(c.text), c.data) << c.text.toStdString();
