@@ -304,8 +304,10 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
     done = undo_last_correction(host);
 
   if (done) {
+    // The status line, then the success box as the window shows it.
     QString out = terminal_safe(host.status()) + u'\n';
-    if (const auto& box = dialogs.last_information()) out += one_line(box->text) + u'\n';
+    if (const auto& box = dialogs.last_information())
+      for (const QString& line : box->text.split(u'\n', Qt::SkipEmptyParts)) out += terminal_safe(line) + u'\n';
     console.write_out(out.toUtf8());
     return AUDIT_OK;
   }

@@ -152,6 +152,32 @@ TEST_F(AuditCorrections, DryRunPrintsTheDiffAndWritesNothing) {
   EXPECT_TRUE(undo.out.startsWith("--- a/AGENTS.md\n+++ b/AGENTS.md\n")) << undo.out.toStdString();
   EXPECT_TRUE(undo.out.contains("\n-## Abgrenzung zu App-Laufzeitdaten\n"));
   EXPECT_EQ(listing(root_), applied);
+  // A history record that names a file outside the folder: undo could not restore it, so the
+  // preview fails like undo and reads nothing from there.
+  const QString store = root_ + QStringLiteral("/versionierung/tesmara-korrekturen");
+  const QString outside = sandbox_.filePath(QStringLiteral("outside.md"));
+  put_file(outside, "draussen\n");
+  put_file(store + QStringLiteral("/backups/x/outside.md"), "ersetzt\n");
+  ordered_json op = {{"type", "append_section"}, {"target", to_std(outside)},
+                     {"backup", to_std(store + QStringLiteral("/backups/x/outside.md"))}, {"changed", true}};
+  ordered_json planted = {{"id", "x"}, {"created_at", "2099-01-01T00:00:00"}, {"status", "applied"}, {"title", "t"},
+                          {"operations", ordered_json::array({op})}, {"created_files", ordered_json::array()}};
+  std::vector<ordered_json> history;
+  const ordered_json stored =
+      parse_json(QString::fromUtf8(file_bytes(store + QStringLiteral("/korrekturen.json")))).value_or(ordered_json::array());
+  for (const ordered_json& r : stored) history.push_back(r);
+  history.push_back(planted);
+  put_file(store + QStringLiteral("/korrekturen.json"), dump_json(ordered_json(history)).toUtf8());
+  const QStringList planted_listing = listing(root_);
+  const ExeResult refused = correct({QStringLiteral("undo"), QStringLiteral("--dry-run")});
+  EXPECT_EQ(refused.code, 3);
+  expect_one_error_line(refused);
+  EXPECT_TRUE(refused.err.startsWith("Rueckgaengig fehlgeschlagen: nicht wiederherstellbar: ")) << refused.err.toStdString();
+  EXPECT_EQ(listing(root_), planted_listing);
+  EXPECT_EQ(file_bytes(outside), "draussen\n");
+  history.pop_back();
+  put_file(store + QStringLiteral("/korrekturen.json"), dump_json(ordered_json(history)).toUtf8());
+
   // Applied a second time the heading is there: nothing would change.
   const ExeResult again = correct({QStringLiteral("apply"), c1, QStringLiteral("--dry-run")});
   EXPECT_EQ(again.code, 0);
