@@ -1,5 +1,6 @@
-// The headless auditor on the generated workspace of 1,000 projects: `report --format json`,
-// once in this process and once as the real executable (start-up included).
+// The headless auditor on the generated workspace of 1,000 projects: `report --format json` and
+// `report --format sarif` (every critical row a result), once in this process and once as the
+// real executable (start-up included). SARIF should stay within 1.2 times the JSON report.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -28,7 +29,7 @@ const QString& workspace() {
   return root;
 }
 
-void BM_AuditReportJsonInProcess(benchmark::State& state) {
+void report_in_process(benchmark::State& state, const QString& format) {
   const QString root = workspace();
   tesmara::FakeEnvironment env;
   env.home = env.current = env.app = env.config = QDir::tempPath();
@@ -39,27 +40,37 @@ void BM_AuditReportJsonInProcess(benchmark::State& state) {
   for (auto _ : state) {
     bytes = 0;
     const int code = tesmara::run_audit({QStringLiteral("report"), QStringLiteral("--root"), root,
-                                         QStringLiteral("--format"), QStringLiteral("json"),
-                                         QStringLiteral("--lang"), QStringLiteral("de")},
+                                         QStringLiteral("--format"), format, QStringLiteral("--lang"),
+                                         QStringLiteral("de")},
                                         env, console);
     if (code != 0) state.SkipWithError("audit failed");
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["report_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_AuditReportJsonInProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_AuditReportJsonExecutable(benchmark::State& state) {
+void report_executable(benchmark::State& state, const QString& format) {
   const QString root = workspace();
   for (auto _ : state) {
     QProcess p;
     p.start(QStringLiteral(TESMARA_AUDIT_EXE), {QStringLiteral("report"), QStringLiteral("--root"), root,
-                                                QStringLiteral("--format"), QStringLiteral("json")});
+                                                QStringLiteral("--format"), format});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("audit failed");
     benchmark::DoNotOptimize(p.readAllStandardOutput().size());
   }
 }
-BENCHMARK(BM_AuditReportJsonExecutable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AuditReportJsonInProcess(benchmark::State& state) { report_in_process(state, QStringLiteral("json")); }
+BENCHMARK(BM_AuditReportJsonInProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AuditReportSarifInProcess(benchmark::State& state) { report_in_process(state, QStringLiteral("sarif")); }
+BENCHMARK(BM_AuditReportSarifInProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AuditReportJsonExecutable(benchmark::State& state) { report_executable(state, QStringLiteral("json")); }
+BENCHMARK(BM_AuditReportJsonExecutable)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AuditReportSarifExecutable(benchmark::State& state) { report_executable(state, QStringLiteral("sarif")); }
+BENCHMARK(BM_AuditReportSarifExecutable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A folder of 39 files, two of them 250,000 bytes: wall time against the process's CPU time.
 // With slices cut by text size the two big files run on two threads, so the wall time comes

@@ -173,29 +173,31 @@ QString audit_text_report(const std::vector<AuditRow>& rows, const QString& root
   return out;
 }
 
-QString issues_text(const std::vector<Issue>& issues) {
+QString issues_text(const std::vector<Issue>& issues, const QString& lang) {
+  const bool de = lang == QStringLiteral("de");
+  auto tr = [de](const char* d, const char* e) { return QString::fromUtf8(de ? d : e); };
   QString out;
   for (const Issue& issue : issues) {
     const QString title = terminal_safe(issue.title);
     out += title + QLatin1Char('\n');
     out += QString(code_point_count(title), QLatin1Char('=')) + QLatin1Char('\n');
     out += QStringLiteral("Id: ") + terminal_safe(issue.id) + QLatin1Char('\n');
-    out += QStringLiteral("Art: ") + terminal_safe(issue.scope) + QStringLiteral(" / ") + terminal_safe(issue.kind) +
+    out += tr("Art: ", "Kind: ") + terminal_safe(issue.scope) + QStringLiteral(" / ") + terminal_safe(issue.kind) +
            QLatin1Char('\n');
-    out += QStringLiteral("Seite A: ") + terminal_safe(issue.side_a) + QLatin1Char('\n');
-    out += QStringLiteral("Seite B: ") + terminal_safe(issue.side_b) + QLatin1Char('\n');
-    out += QStringLiteral("Fundstellen:\n");
-    if (issue.evidence.empty()) out += QStringLiteral("  - Keine konkrete Zeile erkannt.\n");
+    out += tr("Seite A: ", "Side A: ") + terminal_safe(issue.side_a) + QLatin1Char('\n');
+    out += tr("Seite B: ", "Side B: ") + terminal_safe(issue.side_b) + QLatin1Char('\n');
+    out += tr("Fundstellen:\n", "Evidence:\n");
+    if (issue.evidence.empty()) out += tr("  - Keine konkrete Zeile erkannt.\n", "  - No concrete line found.\n");
     for (const QString& line : issue.evidence) out += QStringLiteral("  - ") + terminal_safe(line) + QLatin1Char('\n');
-    out += QStringLiteral("Empfehlung: ") + terminal_safe(issue.recommendation) + QLatin1Char('\n');
-    out += QStringLiteral("Ziel: ") + terminal_safe(describe_issue_target(issue)) + QStringLiteral("\n\n");
+    out += tr("Empfehlung: ", "Recommendation: ") + terminal_safe(issue.recommendation) + QLatin1Char('\n');
+    out += tr("Ziel: ", "Target: ") + terminal_safe(describe_issue_target(issue)) + QStringLiteral("\n\n");
   }
   if (issues.empty())
-    out += QStringLiteral("Keine Widersprueche gefunden.\n");
+    out += tr("Keine Widersprueche gefunden.\n", "No contradictions found.\n");
   else if (issues.size() == 1)
-    out += QStringLiteral("1 Widerspruch gefunden.\n");
+    out += tr("1 Widerspruch gefunden.\n", "1 contradiction found.\n");
   else
-    out += QStringLiteral("%1 Widersprueche gefunden.\n").arg(issues.size());
+    out += tr("%1 Widersprueche gefunden.\n", "%1 contradictions found.\n").arg(issues.size());
   return out;
 }
 

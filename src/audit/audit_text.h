@@ -45,9 +45,10 @@ QString audit_text_report(const std::vector<AuditRow>& rows, const QString& root
                           bool colour);
 QString audit_summary_line(const AuditSummary& summary, const QString& lang);
 
-// The contradiction list for a terminal, laid out like the details text of the window
-// (German in both languages), with the identifier and the target description.
-QString issues_text(const std::vector<Issue>& issues);
+// The contradiction list for a terminal, laid out like the details text of the window, with
+// the identifier and the target description. The labels follow `lang`; the issues' own texts
+// are German in both languages, as in the window.
+QString issues_text(const std::vector<Issue>& issues, const QString& lang = QStringLiteral("de"));
 // The issue records as a JSON array, their fields in record order, 2-space indentation,
 // non-ASCII as is, no final line break.
 QByteArray issues_json(const std::vector<Issue>& issues);

@@ -1,6 +1,7 @@
 // codex-tesmara-audit: the audit of an instruction folder for scripts and CI, without a window.
 #include <QCoreApplication>
 #include <cstdio>
+#include <optional>
 
 #include "audit/audit_cli.h"
 #include "common/environment.h"
@@ -35,6 +36,29 @@ bool is_terminal(std::FILE* stream) {
 #endif
 }
 
+std::optional<QByteArray> read_line() {
+  QByteArray line;
+  for (;;) {
+    const int c = std::fgetc(stdin);
+    if (c == EOF) {
+      if (line.isEmpty()) return std::nullopt;
+      break;
+    }
+    if (c == '\n') break;
+    line.append(static_cast<char>(c));
+  }
+  if (line.endsWith('\r')) line.chop(1);
+  return line;
+}
+
+bool stdin_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return isatty(fileno(stdin)) != 0;
+#endif
+}
+
 void write_all(std::FILE* stream, const QByteArray& bytes) {
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
   std::fflush(stream);
@@ -55,6 +79,8 @@ int main(int argc, char** argv) {
   tesmara::AuditConsole console;
   console.write_out = [](const QByteArray& b) { write_all(stdout, b); };
   console.write_err = [](const QByteArray& b) { write_all(stderr, b); };
+  console.read_line = read_line;
+  console.in_is_terminal = stdin_is_terminal();
   console.out_is_terminal = is_terminal(stdout);
   console.err_is_terminal = is_terminal(stderr);
   return tesmara::run_audit(app.arguments().mid(1), env, console);

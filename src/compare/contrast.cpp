@@ -187,12 +187,13 @@ std::vector<ContrastRow> rows_of(const std::vector<CompareUnit>& left, const std
 
 // What contrast_metrics counts over the rows of the alignment, without building the rows:
 // only the presence of each side, the code kind and the two critical checks count.
-template <typename Overlap>
+// `on_critical(left unit, has right side)` is called for every critical row, in row order.
+template <typename Overlap, typename OnCritical>
 ContrastMetrics metrics_of(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right,
-                           Overlap&& overlap) {
+                           Overlap&& overlap, OnCritical&& on_critical) {
   ContrastMetrics m;
   bool any = false;
-  align_pairs(left, right, overlap, [&m, &any](const CompareUnit* l, const CompareUnit* r) {
+  align_pairs(left, right, overlap, [&m, &any, &on_critical](const CompareUnit* l, const CompareUnit* r) {
     any = true;
     const bool has_left = l && !l->text.isEmpty();
     const bool has_right = r && !r->text.isEmpty();
@@ -207,7 +208,10 @@ ContrastMetrics metrics_of(const std::vector<CompareUnit>& left, const std::vect
     // Left-only rows lose meaning; right-only and code rows are never critical; the rest are
     // when a critical token of the left text is missing on the right.
     if (!has_left) return;
-    if (!has_right || (!code && has_missing_critical_token(l->text, r->text))) ++m.critical;
+    if (!has_right || (!code && has_missing_critical_token(l->text, r->text))) {
+      ++m.critical;
+      on_critical(*l, has_right);
+    }
   });
   // No rows at all: the single note row is an addition.
   if (!any) m.right_only = 1;
@@ -249,13 +253,21 @@ ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows) {
 }
 
 ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right) {
-  return metrics_of(left, right, stored_overlap(left, right));
+  return metrics_of(left, right, stored_overlap(left, right), [](const CompareUnit&, bool) {});
 }
 
 ContrastMetrics semantic_contrast_metrics(const Record& record) {
   const std::vector<CompareUnit> left = markdown_compare_units_without_tokens(record.text);
   const std::vector<CompareUnit> right = markdown_compare_units_without_tokens(perfect_instruction_text(record));
-  return metrics_of(left, right, LazyOverlap(left, right));
+  return metrics_of(left, right, LazyOverlap(left, right), [](const CompareUnit&, bool) {});
+}
+
+ContrastMetrics semantic_contrast_metrics(const Record& record, std::vector<CriticalRow>& critical) {
+  const std::vector<CompareUnit> left = markdown_compare_units_without_tokens(record.text);
+  const std::vector<CompareUnit> right = markdown_compare_units_without_tokens(perfect_instruction_text(record));
+  return metrics_of(left, right, LazyOverlap(left, right), [&critical](const CompareUnit& unit, bool has_right) {
+    critical.push_back(CriticalRow{unit.text, line_span(&unit), !has_right});
+  });
 }
 
 }  // namespace tesmara

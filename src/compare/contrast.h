@@ -56,6 +56,18 @@ ContrastMetrics contrast_metrics(const std::vector<ContrastRow>& rows);
 ContrastMetrics align_metrics(const std::vector<CompareUnit>& left, const std::vector<CompareUnit>& right);
 ContrastMetrics semantic_contrast_metrics(const Record& record);
 
+// The left side of a critical row: its text and line span, and whether the rewrite lost the
+// unit (check "möglicher Bedeutungsverlust") or one of its critical tokens ("kritische Details
+// prüfen").
+struct CriticalRow {
+  QString text;
+  QString left_line;
+  bool meaning_loss = false;
+};
+// The same metrics, with the critical rows appended to `critical` in row order, for reports
+// that point at them without building every row.
+ContrastMetrics semantic_contrast_metrics(const Record& record, std::vector<CriticalRow>& critical);
+
 // True when a critical token of the left text is missing from the right text.
 bool has_missing_critical_token(const QString& left_text, const QString& right_text);
 

@@ -1,140 +1,11 @@
 // Runs the built codex-tesmara-audit on fixture folders and compares its output with the core
 // functions computed in this process from the same folder.
-#include <gtest/gtest.h>
-
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include "app/constants.h"
-#include "app/instruction_root.h"
-#include "common/clock.h"
-#include "common/dialogs.h"
-#include "common/environment.h"
-#include "common/json_io.h"
-#include "common/path_text.h"
-#include "common/text_io.h"
-#include "compare/audit_report.h"
-#include "corpus/headless_host.h"
-#include "corrections/contradiction_rules.h"
+#include "audit_exe_fixture.h"
 
 namespace tesmara {
 namespace {
 
-const QString kExe = QStringLiteral(TESMARA_AUDIT_EXE);
-const QString kFixtures = QStringLiteral(TESMARA_FIXTURES_DIR);
-const QString kDemo = QStringLiteral(TESMARA_SOURCE_DIR "/examples/instructions");
-
-struct ExeResult {
-  int code = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-// A private home, settings folder and working folder, so no real settings or candidate
-// folders of the machine take part.
-class AuditExe : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(sandbox_.isValid());
-    home_ = sandbox_.filePath(QStringLiteral("home"));
-    appdata_ = sandbox_.filePath(QStringLiteral("appdata"));
-    cwd_ = sandbox_.filePath(QStringLiteral("cwd"));
-    for (const QString& d : {home_, appdata_, cwd_}) ASSERT_TRUE(QDir().mkpath(d));
-    env_ = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"CODEX_INSTRUCTIONS_ROOT", "CODEX_ROOT", "CODEX_WORKSPACE", "NO_COLOR", "XDG_CONFIG_HOME"})
-      env_.remove(QString::fromLatin1(name));
-    env_.insert(QStringLiteral("HOME"), home_);
-    env_.insert(QStringLiteral("APPDATA"), appdata_);
-    env_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-  }
-
-  ExeResult run(const QStringList& args) const {
-    QProcess p;
-    p.setProcessEnvironment(env_);
-    p.setWorkingDirectory(cwd_);
-    p.start(kExe, args);
-    ExeResult r;
-    if (!p.waitForFinished(120000)) {
-      p.kill();
-      p.waitForFinished();
-      return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-  }
-
-  // A copy of a fixture folder in the sandbox.
-  QString copy_fixture(const QString& source, const QString& name) const {
-    const QString target = sandbox_.filePath(name);
-    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(target);
-    while (it.hasNext()) {
-      const QString from = it.next();
-      const QString to = target + QLatin1Char('/') + QDir(source).relativeFilePath(from);
-      if (it.fileInfo().isDir())
-        QDir().mkpath(to);
-      else
-        QFile::copy(from, to);
-    }
-    return target;
-  }
-
-  void write_settings(const QString& root) const {
-    const QString dir = appdata_ + QStringLiteral("/CodexTesmaraAnweisungen");
-    QDir().mkpath(dir);
-    ordered_json config = ordered_json::object();
-    config["instruction_root"] = to_std(root);
-    write_json_file(dir + QStringLiteral("/config.json"), config);
-  }
-
-  QTemporaryDir sandbox_;
-  QString home_, appdata_, cwd_;
-  QProcessEnvironment env_;
-};
-
-// What the window would compute for the same folder text and language.
-struct InProcess {
-  RootState state;
-  ScriptedDialogs dialogs;
-  FixedClock clock{QDateTime(QDate(2026, 6, 5), QTime(12, 0, 0))};
-  FakeEnvironment env;
-  std::unique_ptr<HeadlessHost> host;
-
-  InProcess(const QString& root, const QString& lang) {
-    set_instruction_root(state, env, clock, root, /*save=*/false);
-    host = std::make_unique<HeadlessHost>(state, dialogs, clock, env, lang);
-    host->refresh_all_data();
-  }
-};
-
-// Every entry below a folder with its size, time and content hash.
-QStringList listing(const QString& root) {
-  QStringList out;
-  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QFileInfo info = it.fileInfo();
-    QString line = QDir(root).relativeFilePath(path) + QLatin1Char('|') + QString::number(info.isDir()) +
-                   QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-                   QString::number(info.lastModified().toMSecsSinceEpoch());
-    if (info.isFile()) {
-      QFile f(path);
-      if (f.open(QIODevice::ReadOnly))
-        line += QLatin1Char('|') + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
-    }
-    out << line;
-  }
-  out.sort();
-  return out;
-}
+using namespace audit_test;
 
 TEST_F(AuditExe, MachineFormatsEqualTheExportBytes) {
   const QString root = copy_fixture(kFixtures + QStringLiteral("/audit_red"), QStringLiteral("red"));
@@ -235,12 +106,20 @@ TEST_F(AuditExe, IssuesJsonListsTheRulesThatFireOnTheDemoFolder) {
     EXPECT_EQ((*parsed)[i]["evidence"].size(), issues[i].evidence.size());
   }
 
-  const ExeResult text = run({QStringLiteral("issues"), QStringLiteral("--root"), kDemo});
+  const ExeResult text = run({QStringLiteral("issues"), QStringLiteral("--root"), kDemo, QStringLiteral("--lang"),
+                              QStringLiteral("de")});
   ASSERT_EQ(text.code, 0);
   const QString shown = QString::fromUtf8(text.out);
   EXPECT_TRUE(shown.contains(QStringLiteral("Ziel: Abschnitt 'Abgrenzung zu App-Laufzeitdaten' in ")));
   EXPECT_TRUE(shown.contains(QStringLiteral("Ziel: Pruefnotiz in versionierung/tesmara-korrekturen")));
   EXPECT_TRUE(shown.endsWith(QStringLiteral("%1 Widersprueche gefunden.\n").arg(issues.size())));
+  // Without --lang the labels follow the locale (C here: English); the issues' texts stay German.
+  const ExeResult english = run({QStringLiteral("issues"), QStringLiteral("--root"), kDemo});
+  ASSERT_EQ(english.code, 0);
+  const QString en = QString::fromUtf8(english.out);
+  EXPECT_TRUE(en.contains(QStringLiteral("Target: Abschnitt 'Abgrenzung zu App-Laufzeitdaten' in ")));
+  EXPECT_TRUE(en.contains(QStringLiteral("Evidence:\n")));
+  EXPECT_TRUE(en.endsWith(QStringLiteral("%1 contradictions found.\n").arg(issues.size())));
 }
 
 TEST_F(AuditExe, CheckExitCodes) {
@@ -258,7 +137,8 @@ TEST_F(AuditExe, CheckExitCodes) {
       {"audit_yellow", {"--fail-on", "yellow"}, 1},
       {"audit_yellow", {"--fail-on", "issues"}, 0},
       {"audit_yellow", {"--fail-on", "issues", "--fail-on", "yellow"}, 1},
-      {"audit_clean", {"--fail-on", "red", "--fail-on", "yellow", "--fail-on", "issues"}, 0},
+      // A folder without instruction files passes only when that is asked for.
+      {"audit_clean", {"--fail-on", "red", "--fail-on", "yellow", "--fail-on", "issues", "--allow-empty"}, 0},
   };
   for (const Case& c : cases) {
     QStringList args{QStringLiteral("check"), QStringLiteral("--root"), kFixtures + QLatin1Char('/') + QLatin1String(c.fixture),
@@ -275,6 +155,8 @@ TEST_F(AuditExe, CheckExitCodes) {
 }
 
 TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
+  // German messages from the locale, as the window would start in German.
+  env_.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
   // A copy: should a refusal below fail, no fixture in the source tree is overwritten.
   const QString red = copy_fixture(kFixtures + QStringLiteral("/audit_red"), QStringLiteral("red"));
   const QString file = red + QStringLiteral("/AGENTS.md");
@@ -301,6 +183,20 @@ TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
       {{"report", "--root", red, "--lang", "fr"}, QStringLiteral("Ungueltiger Wert fuer --lang: fr")},
       {{"issues", "--root", red, "--format", "csv"}, QStringLiteral("Ungueltiger Wert fuer --format: csv")},
       {{"issues", "--root", red, "--output", "x"}, QStringLiteral("Unbekannter Parameter: --output.")},
+      {{"issues", "--root", red, "--lang", "fr"}, QStringLiteral("Ungueltiger Wert fuer --lang: fr")},
+      {{"check", "--root", red, "--format", "json"}, QStringLiteral("Ungueltiger Wert fuer --format: json")},
+      {{"check", "--root", red, "--baseline", "a", "--write-baseline", "b"},
+       QStringLiteral("--baseline und --write-baseline schliessen einander aus.")},
+      {{"check", "--root", red, "--baseline", sandbox_.filePath("missing.json")},
+       QStringLiteral("Baseline nicht lesbar: ")},
+      {{"check", "--root", red, "--baseline", blocked}, QStringLiteral("Baseline nicht lesbar: ")},
+      {{"check", "--root", red, "--write-baseline", file}, QStringLiteral("Ausgabedatei ist eine Anweisungsdatei")},
+      {{"check", "--root", sandbox_.filePath("cwd")}, QStringLiteral("Keine Anweisungsdateien gefunden in ")},
+      {{"check", "--root", kFixtures + "/audit_clean", "--fail-on", "issues"},
+       QStringLiteral("Keine Anweisungsdateien gefunden in ")},
+      // English from --lang, wherever it stands.
+      {{"report", "--lang", "en", "--colour"}, QStringLiteral("Unknown option: --colour.")},
+      {{"check", "--root", sandbox_.filePath("missing"), "--lang=en"}, QStringLiteral("Instruction folder not found: ")},
       {{"check", "--root", red, "--fail-on", "green"}, QStringLiteral("Ungueltiger Wert fuer --fail-on: green")},
       {{"report", "--root", red, "--output", blocked + "/report.json"},
        QStringLiteral("Bericht konnte nicht geschrieben werden: ")},
@@ -336,9 +232,13 @@ TEST_F(AuditExe, HelpAndVersion) {
   for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"check", "--help"}}) {
     const ExeResult help = run(args);
     EXPECT_EQ(help.code, 0);
-    EXPECT_TRUE(help.out.startsWith("Codex-Tesmara Pruefer\nVersion: " + APP_VERSION.toUtf8() + "\n"));
+    EXPECT_TRUE(help.out.startsWith("Codex-Tesmara auditor\nVersion: " + APP_VERSION.toUtf8() + "\n"));
     EXPECT_TRUE(help.err.isEmpty());
+    const ExeResult german = run(args + QStringList{"--lang", "de"});
+    EXPECT_TRUE(german.out.startsWith("Codex-Tesmara Pruefer\nVersion: " + APP_VERSION.toUtf8() + "\n"));
   }
+  env_.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+  EXPECT_TRUE(run({QStringLiteral("--help")}).out.startsWith("Codex-Tesmara Pruefer\n"));
 }
 
 TEST_F(AuditExe, FolderComesFromOptionThenSettingsThenCandidates) {
@@ -375,9 +275,15 @@ TEST_F(AuditExe, WritesNothingIntoTheFolderOrTheSettings) {
        {QStringList{"report"}, QStringList{"report", "--format", "json"}, QStringList{"report", "--format", "csv"},
         QStringList{"report", "--format", "html", "--lang", "de"}, QStringList{"issues"},
         QStringList{"issues", "--format", "json"}, QStringList{"check", "--fail-on", "issues"},
-        QStringList{"report", "--root", root}}) {
+        QStringList{"report", "--root", root}, QStringList{"report", "--format", "sarif"},
+        QStringList{"issues", "--format", "github"}, QStringList{"check", "--format", "sarif"},
+        QStringList{"history"}, QStringList{"history", "--format", "json"}, QStringList{"undo", "--dry-run"},
+        QStringList{"apply", "central-tesmara-zentral-projektregel-im-root", "--dry-run"},
+        QStringList{"accept", "4", "--dry-run"}}) {
     const ExeResult r = run(args);
-    EXPECT_TRUE(r.code == 0 || r.code == 1) << args.join(' ').toStdString() << r.err.toStdString();
+    // 3: nothing to undo.
+    EXPECT_TRUE(r.code == 0 || r.code == 1 || (r.code == 3 && args.front() == "undo"))
+        << args.join(' ').toStdString() << r.err.toStdString();
   }
   EXPECT_EQ(listing(root), before);
   EXPECT_EQ(listing(appdata_), settings_before);
