@@ -115,7 +115,8 @@ class GuiHost : public AppHost {
   // view redraw the whole contradictions view instead.
   virtual void render_history() { render_contradictions(); }
 
-  // The editor of the Edit tab (also its page), for jumps into a line. Null between builds.
+  // The editor of the Edit tab, for jumps into a line; select_visible_tab(editor()) shows its
+  // page. Null between builds.
   virtual QPlainTextEdit* editor() = 0;
   // The review box text of the side-by-side view; load_record sets it.
   virtual void set_review_text(const QString& text) = 0;

@@ -147,5 +147,10 @@ TEST(Discovery, NamesThatAreNotUtf8AreNamedNotDropped) {
   EXPECT_EQ(relative(unnamed, t), (QStringList{QString::fromUtf8("alpha/internal/\xef\xbf\xbd\xef\xbf\xbd-anweisung.md"),
                                                QString::fromUtf8("alpha/regel-\xef\xbf\xbd-anweisung.md"),
                                                QString::fromUtf8("caf\xef\xbf\xbd/AGENTS.md")}));
+  // No path text can remove these entries; the temporary folder would stay behind.
+  std::filesystem::remove_all(root + "/caf\xe9");
+  std::filesystem::remove(root + "/alpha/regel-\xff-anweisung.md");
+  std::filesystem::remove(root + "/alpha/internal/\xfe\xfe-anweisung.md");
+  std::filesystem::remove(root + "/alpha/\xff-readme.md");
 }
 #endif

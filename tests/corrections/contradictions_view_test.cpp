@@ -243,6 +243,13 @@ TEST_F(ContradictionsViewTest, TypedRetentionReachesTheSaveAsTyped) {
     EXPECT_EQ(host.history().size(), expected >= 2 ? 1u : 0u);
   }
   EXPECT_EQ(errors, 4u);
+  // Leaving the tab hides the box; what was typed is still there when the user comes back.
+  QTest::mouseClick(entry, Qt::LeftButton);
+  QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(entry, QStringLiteral("400"));
+  host.select_visible_tab(view().questions_page());
+  host.select_visible_tab(view().page());
+  EXPECT_EQ(entry->text(), QStringLiteral("400"));
   // The arrow keys step from the typed number, kept inside 1 to 365.
   QTest::mouseClick(entry, Qt::LeftButton);
   QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);

@@ -252,7 +252,7 @@ TEST(EditorTree, HoveringAnEntryShowsItsFullPath) {
   f.put_corpus();
   InstructionGui& gui = f.start("de");
   show_active(gui);
-  for (const QString rel : {QStringLiteral("AGENTS.md"), QStringLiteral("versionen.txt")}) {
+  for (const QString& rel : {QStringLiteral("AGENTS.md"), QStringLiteral("versionen.txt")}) {
     const QString path = path_join(f.root, rel);
     QTreeWidgetItem* item = item_for(gui, path);
     const QPoint at = gui.tree()->visualItemRect(item).center();

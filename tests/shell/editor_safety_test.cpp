@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <fstream>
 #include <QDir>
 #include <QFileInfo>
@@ -257,5 +258,6 @@ TEST(EditorLoad, FileNameThatIsNotUtf8IsNamedInTheStatus) {
   gui.refresh_all_data();
   EXPECT_EQ(gui.status(), QStringLiteral("AGENTS.md geladen. Not loaded because the file name is not valid UTF-8: ") +
                               named);
+  std::filesystem::remove(beta + "/regel-\xff-anweisung.md");  // no path text can remove it
 }
 #endif

@@ -182,8 +182,8 @@ TEST(InstructionGuiTree, GroupsInLoadOrderWithOnlyTheCentralGroupOpen) {
   EXPECT_EQ(gui.current()->title, QStringLiteral("AGENTS.md"));
   EXPECT_TRUE(gui.current()->project == QStringLiteral("Tesmara"));
 
-  // Reload everything keeps the current file by path, with nothing highlighted, and the
-  // groups as they were, the current file selected.
+  // Reload everything keeps the current file by path, selected in the tree, and the groups
+  // open or closed as they were.
   QTreeWidgetItem* beta = item_for(gui, path_join(f.root, QStringLiteral("beta/AGENTS.md")));
   gui.tree()->topLevelItem(1)->setExpanded(true);
   click_item(gui, beta);
