@@ -144,6 +144,7 @@ void BM_SaveBigCodeBlock(benchmark::State& st) {
   Folder folder(CodeBlock, st.range(0));
   InstructionGui gui(folder.state, folder.env, folder.clock, &folder.dialogs, QStringLiteral("de"));
   gui.window()->show();
+  for (int i = 0; i < 3; ++i) drain();  // the editor is drawn and filled
   gui.select_visible_tab(gui.visible_tabs().back().first);
   drain();
   for (auto _ : st) {
