@@ -172,6 +172,7 @@ BENCHMARK(BM_SideBySideBigFile)
     ->ArgNames({"kind", "bytes"})
     ->Args({CodeBlock, 20'000'000})
     ->Args({ShortLines, 600'000})
+    ->Args({Ordinary, 5'000'000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
