@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -95,29 +96,34 @@ void drain() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Window creation up to the first painted window.
+// Window creation up to the first painted window (the measured time), and on until the event
+// loop has done what was left for after that first paint, such as filling the editor with a
+// big text ("ready_ms").
 void BM_WindowShowsBigFile(benchmark::State& st) {
   const Kind kind = static_cast<Kind>(st.range(0));
   const qint64 bytes = st.range(1);
   Folder folder(kind, bytes);
   qint64 growth = 0;
+  double ready_ms = 0;
   for (auto _ : st) {
-    st.PauseTiming();
     drain();
     const qint64 before = peak_rss(true);
-    st.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
     auto gui = std::make_unique<InstructionGui>(folder.state, folder.env, folder.clock, &folder.dialogs,
                                                 QStringLiteral("de"));
     gui->window()->show();
-    QCoreApplication::processEvents();
     gui->window()->grab();  // the first paint of the whole window
-    st.PauseTiming();
+    st.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    gui->window()->grab();
+    ready_ms = std::max(ready_ms, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     growth = std::max(growth, peak_rss() - before);
     gui.reset();
     drain();
-    st.ResumeTiming();
   }
   st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  st.counters["ready_ms"] = ready_ms;
   st.counters["peak_growth_x_file"] = static_cast<double>(growth) / static_cast<double>(bytes);
 }
 BENCHMARK(BM_WindowShowsBigFile)
@@ -128,6 +134,7 @@ BENCHMARK(BM_WindowShowsBigFile)
     ->Args({Ordinary, 5'000'000})
     ->Args({Ordinary, 50'000'000})
     ->Args({CodeBlock, 20'000'000})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -137,6 +144,7 @@ void BM_SaveBigCodeBlock(benchmark::State& st) {
   Folder folder(CodeBlock, st.range(0));
   InstructionGui gui(folder.state, folder.env, folder.clock, &folder.dialogs, QStringLiteral("de"));
   gui.window()->show();
+  for (int i = 0; i < 3; ++i) drain();  // the editor is drawn and filled
   gui.select_visible_tab(gui.visible_tabs().back().first);
   drain();
   for (auto _ : st) {
@@ -164,6 +172,7 @@ BENCHMARK(BM_SideBySideBigFile)
     ->ArgNames({"kind", "bytes"})
     ->Args({CodeBlock, 20'000'000})
     ->Args({ShortLines, 600'000})
+    ->Args({Ordinary, 5'000'000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

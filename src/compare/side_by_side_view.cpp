@@ -18,6 +18,7 @@
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
 #include "compare/wrap_row_layout.h"
+#include "corpus/editor_view.h"
 #include "widgets/tooltip.h"
 #include "widgets/frame_table.h"
 
@@ -464,6 +465,8 @@ void SideBySideView::jump_to_editor_line(const QString& span) {
   if (!line) return;
   QPlainTextEdit* editor = host_.editor();
   if (!editor) return;
+  // A big text may still wait to go into the editor; the jump needs its lines.
+  fill_editor_now(editor);
   host_.select_visible_tab(editor);
 
   QList<QTextEdit::ExtraSelection> kept;

@@ -729,10 +729,7 @@ void InstructionGui::load_record(Record& record) {
   // 4. Editor content, without undo history and unmodified. A text with a character that the
   // editor would turn into a line break is shown read-only, so no save can change it.
   const std::optional<UnkeptCharacter> unkept = first_unkept_character(r.text);
-  if (editor_) {
-    set_editor_text(editor_, r.text);
-    editor_->setReadOnly(unkept.has_value());
-  }
+  if (editor_) set_editor_text(editor_, r.text, unkept.has_value());
   dirty_ = false;
   // The tree shows the file that is in the editor.
   if (tree_) select_file_tree_item(tree_, current_ >= 0 ? file_tree_item(tree_, r.node) : nullptr);

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include "compare/contrast_table.h"
+#include "corpus/editor_view.h"
 #include "qstring_print.h"
 #include "shell/gui_fixture.h"
 
@@ -170,6 +171,42 @@ TEST(SideBySideWindow, JumpsLandOnTheRowAndMarkIt) {
   ASSERT_NE(w.table, nullptr);
   EXPECT_EQ(w.table->marked_row(), -1);
   w.gui->window()->close();
+}
+
+// A click on a left cell of a big file whose text still waits to go into the hidden editor
+// lands on the right line of the whole text.
+TEST(SideBySideWindow, ClickJumpsIntoABigFileNotYetInTheEditor) {
+  testing::GuiFixture f;
+  QByteArray text = "# Grosse Datei\n\n";
+  for (int i = 0; text.size() < 1'100'000; ++i)
+    text += "- Regel " + QByteArray::number(i) + ": " + QByteArray(500, 'x') + " ende.\n";
+  f.put(QStringLiteral("AGENTS.md"), text);
+  InstructionGui& gui = f.start_with_program_views();
+  gui.window()->resize(1180, 760);
+  gui.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(gui.window()));
+  QTest::mouseClick(side_button(gui), Qt::LeftButton);
+  ASSERT_TRUE(side_page(gui)->isVisible());
+  gui.reload_current();  // the editor is hidden now, so its text waits
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(editor_fill_pending(gui.editor()));
+
+  auto* table = side_page(gui)->findChild<ContrastTable*>();
+  ASSERT_NE(table, nullptr);
+  int row = -1;
+  for (int r = 0; r < table->model()->rowCount() && row < 0; ++r)
+    if (table->contrast_model()->rows()[static_cast<size_t>(r)].left_line == QStringLiteral("5")) row = r;
+  ASSERT_GE(row, 0);
+  table->jump_to_row(row);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->cell_rect(row, 0).center());
+  EXPECT_EQ(gui.notebook()->currentWidget(), gui.editor());
+  EXPECT_FALSE(editor_fill_pending(gui.editor()));
+  EXPECT_EQ(gui.editor()->textCursor().blockNumber(), 4);
+  ASSERT_EQ(gui.editor()->extraSelections().size(), 1);
+  EXPECT_TRUE(gui.editor()->extraSelections()[0].cursor.selectedText().startsWith(QStringLiteral("- Regel 2: xxx")));
+  EXPECT_EQ(gui.status(), QStringLiteral("Zu Originalzeile 5 gesprungen."));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gui.editor()->textCursor().blockNumber(), 4);  // the fill does not come again
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "common/path_text.h"
+#include "corpus/editor_view.h"
 #include "corpus/file_tree_view.h"
 #include "gui_fixture.h"
 
@@ -178,6 +179,29 @@ bool wait_for(Condition condition) {
 }
 
 }  // namespace
+
+TEST(EditorCharacters, BigFilesKeepTheirReadOnlyStateOnceTheirTextIsIn) {
+  // Texts of more than a million characters go into the editor after its first paint. A big file
+  // with a character that would not survive saving stays read-only after that fill, and a big
+  // plain file is editable once its text is in.
+  GuiFixture f;
+  f.put_corpus();
+  const QByteArray filler = QByteArray("- Regel mit etwas Text\n").repeated(50'000);
+  const QString unkept = f.put(QStringLiteral("alpha/arbeitsregeln.md"), filler + "- b\xe2\x80\xa9" "c\n");
+  const QString plain = f.put(QStringLiteral("beta/AGENTS.md"), filler);
+  InstructionGui& gui = f.start("en");
+  gui.window()->show();
+  for (const auto& [path, read_only] : std::vector<std::pair<QString, bool>>{{unkept, true}, {plain, false},
+                                                                             {unkept, true}}) {
+    SCOPED_TRACE(path.toStdString());
+    click_item(gui, item_for(gui, path));
+    ASSERT_EQ(gui.current()->path, path);
+    EXPECT_TRUE(gui.editor()->isReadOnly());  // nothing can be typed before the text is in
+    ASSERT_TRUE(wait_for([&] { return !editor_fill_pending(gui.editor()); }));
+    EXPECT_EQ(gui.editor()->isReadOnly(), read_only);
+  }
+}
+
 
 TEST(EditorOutsideChange, CleanEditorReloadsAndSaysSo) {
   for (const bool by_rename : {false, true}) {
