@@ -181,14 +181,14 @@ bool wait_for(Condition condition) {
 }  // namespace
 
 TEST(EditorCharacters, BigFilesKeepTheirReadOnlyStateOnceTheirTextIsIn) {
-  // Texts of more than a million characters go into the editor after its first paint. A big file
+  // Texts of more than a million characters go into the editor after its first paint. A big central file
   // with a character that would not survive saving stays read-only after that fill, and a big
   // plain file is editable once its text is in.
   GuiFixture f;
   f.put_corpus();
   const QByteArray filler = QByteArray("- Regel mit etwas Text\n").repeated(50'000);
-  const QString unkept = f.put(QStringLiteral("alpha/arbeitsregeln.md"), filler + "- b\xe2\x80\xa9" "c\n");
-  const QString plain = f.put(QStringLiteral("beta/AGENTS.md"), filler);
+  const QString unkept = f.put(QStringLiteral("AGENTS.md"), filler + "- b\xe2\x80\xa9" "c\n");
+  const QString plain = f.put(QStringLiteral("FUERALLE.MD"), filler);
   InstructionGui& gui = f.start("en");
   gui.window()->show();
   for (const auto& [path, read_only] : std::vector<std::pair<QString, bool>>{{unkept, true}, {plain, false},
