@@ -335,36 +335,7 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
 // ---- helpers ----------------------------------------------------------------------------
 
 void copy_file_with_metadata(const QString& from, const QString& to) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(to_fs_path(from), ec);
-  if (ec) throw_file_error(ec, from);
-  if (fs::is_directory(st)) throw_file_error(std::make_error_code(std::errc::is_a_directory), from);
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) throw FileError(in.errorString());
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) throw FileError(in.errorString());
-  in.close();
-  const QFileInfo info(from);
-  const QDateTime modified = info.lastModified();
-  const QDateTime accessed = info.lastRead();
-  // Only the owner, group and other bits: the "User" flags describe the current process's
-  // access and would otherwise be written back as owner bits.
-  const QFile::Permissions perms =
-      QFile::permissions(from) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-
-  write_bytes(to, bytes);
-
-  // Time stamps need the file open for writing: a read-only copy gets its bits at the end.
-  QFile out(to);
-  out.setPermissions(out.permissions() | QFileDevice::WriteOwner);
-  if (!out.open(QIODevice::ReadWrite)) throw FileError(out.errorString());
-  const bool times_ok = out.setFileTime(accessed, QFileDevice::FileAccessTime) &&
-                        out.setFileTime(modified, QFileDevice::FileModificationTime);
-  const QString time_error = out.errorString();
-  out.close();
-  if (!times_ok) throw FileError(time_error);
-  QFile target(to);
-  if (!target.setPermissions(perms)) throw FileError(target.errorString());
+  copy_file_atomic(from, to, CopyOverwrite::Replace);
 }
 
 void remove_created_file(const QString& path) {

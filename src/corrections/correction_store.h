@@ -92,7 +92,8 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
 
 // ---- helpers shared by the writers ------------------------------------------------------
 
-// Copies `from` onto `to` (atomically) with content, permission bits and time stamps.
+// Copies `from` onto `to` with content, permission bits and time stamps through a temporary
+// file renamed into place (copy_file_atomic): never a partial copy, never a new execute bit.
 // Throws FileError.
 void copy_file_with_metadata(const QString& from, const QString& to);
 // Deletes the file or link at `path`; a missing entry or a folder is left alone.

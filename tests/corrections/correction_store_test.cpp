@@ -9,9 +9,11 @@
 #include "common/text_io.h"
 #include "corrections/correction_store.h"
 #include "correction_fixture.h"
+#include "file_size_limit.h"
 
 using namespace tesmara;
 using tesmara::testing::CorrectionFixture;
+using tesmara::testing::FileSizeLimit;
 using tesmara::testing::file_bytes;
 using tesmara::testing::put_file;
 
@@ -240,6 +242,14 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
 
   EXPECT_THROW(make_correction_backup(f.state, "other", f.path("fehlt.md")), FileError);
   EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_backups, "other/fehlt.md")));
+
+  // A copy cut off half way leaves neither a partial backup nor its temporary file.
+  const QString big = f.put("Demo/gross.md", QByteArray(64 * 1024, 'x'));
+  {
+    FileSizeLimit limit(16 * 1024);
+    EXPECT_THROW(make_correction_backup(f.state, "cut", big), FileError);
+  }
+  EXPECT_EQ(QDir(path_join(f.state.correction_backups, "cut/Demo")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Identifiers and note names never repeat an earlier one within the same second.
