@@ -144,8 +144,9 @@ TEST(ProposalAcceptance, AcceptEntryFourThenUndo) {
   // The same entry again changes nothing and is still recorded.
   ASSERT_TRUE(f.accept(4));
   const QByteArray agents_after = f.read("AGENTS.md");
-  EXPECT_EQ(f.history().size(), 2u);
-  for (const auto& op : f.history()[1]["operations"]) EXPECT_EQ(op["changed"], false);
+  const ordered_json second = f.history();
+  ASSERT_EQ(second.size(), 2u);
+  for (const auto& op : second[1]["operations"]) EXPECT_EQ(op["changed"], false);
 
   f.dialogs.yes_no_answers = {true, true};
   ASSERT_TRUE(undo_last_correction(f.host));
