@@ -70,6 +70,9 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
   const RootState& state = host.root_state();
   QString id;
   try {
+    // A history that could not take the record at the end stops the correction before its
+    // first change.
+    auto history = load_history_for_change(state);
     id = new_correction_id(state, host.clock(), issue.title);
     ordered_json record = ordered_json::object();
     record["id"] = to_std(id);
@@ -98,7 +101,6 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
     } else {
       record["created_files"].push_back(to_std(path_to_json(create_review_note(state, host.clock(), id, issue))));
     }
-    auto history = load_history(state);
     history.push_back(std::move(record));
     save_history(state, history);
   } catch (const FileError& e) {

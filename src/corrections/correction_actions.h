@@ -15,7 +15,8 @@ QString describe_issue_target(const Issue& issue);
 
 // Carries out the first issue of `issues` with identifier `selected_id` after confirmation:
 // backups, appended sections or a review note, then the history record (always last), then
-// the reload and the success box. Returns true when a correction was saved.
+// the reload and the success box. A history that cannot be read or kept aside stops it before
+// the first change. Returns true when a correction was saved.
 bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const QString& selected_id);
 
 // Restores the backups of the newest applied correction and deletes the files it created,

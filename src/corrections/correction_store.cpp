@@ -142,12 +142,46 @@ void keep_unreadable_history(const RootState& state) {
   const auto doc = read_json_file(state.correction_history);
   if (doc && doc->is_array()) return;
   QString aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar.json"));
-  for (int n = 2; entry_exists(aside); ++n)
+  QString newest;
+  for (int n = 2; entry_exists(aside); ++n) {
+    newest = aside;
     aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar-%1.json").arg(n));
-  copy_file_with_metadata(state.correction_history, aside);
+  }
+  const FileSnapshot current = read_file_snapshot(state.correction_history);
+  // A writer that kept the file aside before its first change writes the history again at its
+  // end: the same file is not kept twice.
+  if (!newest.isEmpty()) {
+    try {
+      if (read_file_snapshot(newest).bytes == current.bytes) return;
+    } catch (const FileError&) {
+      // An aside copy that cannot be read is no copy of this file.
+    }
+  }
+  write_file_snapshot(aside, current, CopyOverwrite::Refuse);
 }
 
 }  // namespace
+
+std::vector<ordered_json> load_history_for_change(const RootState& state) {
+  refuse_links_below(state.root, state.correction_history);
+  if (entry_exists(state.correction_history)) {
+    // Opening the file tells whether it can be read at all; a folder, pipe or device in its
+    // place cannot be read nor kept aside.
+    std::error_code ec;
+    const fs::file_status st = fs::status(to_fs_path(state.correction_history), ec);
+    if (ec) throw_file_error(ec, state.correction_history);
+    if (fs::is_directory(st))
+      throw_file_error(std::make_error_code(std::errc::is_a_directory), state.correction_history);
+    if (!fs::is_regular_file(st))
+      throw_file_error(std::make_error_code(std::errc::invalid_argument), state.correction_history);
+    QFile probe(state.correction_history);
+    if (!probe.open(QIODevice::ReadOnly))
+      throw FileError(QStringLiteral("%1: '%2'").arg(probe.errorString(), state.correction_history));
+    probe.close();
+    keep_unreadable_history(state);
+  }
+  return load_history(state);
+}
 
 void save_history(const RootState& state, const std::vector<ordered_json>& history) {
   refuse_links_below(state.root, state.correction_history);

@@ -49,6 +49,12 @@ std::vector<ordered_json> load_history(const RootState& state);
 // as an array is first copied to korrekturen-unlesbar.json ("-2", ... when taken). Throws FileError.
 void save_history(const RootState& state, const std::vector<ordered_json>& history);
 
+// The history for a writer about to change files, taken before its first change: throws
+// FileError when korrekturen.json is there but cannot be read (also a folder or a pipe in its
+// place), and keeps a file that is readable but no array aside at once, so that a correction
+// that could not record itself at the end never starts. Links in the store are refused too.
+std::vector<ordered_json> load_history_for_change(const RootState& state);
+
 // One row of the history table, newest first.
 struct HistoryRow {
   QString id;

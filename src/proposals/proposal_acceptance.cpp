@@ -63,6 +63,9 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
 
   QString id;
   try {
+    // A history that could not take the record at the end stops the acceptance before its
+    // first change.
+    auto history = load_history_for_change(state);
     id = new_correction_id(state, host.clock(), entry.title_de);
     ordered_json record = ordered_json::object();
     record["id"] = to_std(id);
@@ -88,7 +91,6 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
       op["changed"] = changed;
       record["operations"].push_back(std::move(op));
     }
-    auto history = load_history(state);
     history.push_back(std::move(record));
     save_history(state, history);
     cleanup_old_corrections(state, host.clock());

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/qt_print.h"
 #include "corrections/correction_actions.h"
@@ -236,18 +238,35 @@ TEST(CorrectionActions, UndoTakesNewestAppliedFirst) {
 
 // Each failure shows the system's message; what was written before stays, no record is added.
 TEST(CorrectionActions, FailuresKeepEarlierStepsAndAddNoRecord) {
-  {  // The history cannot be written: the section and its backup stay.
+  // A history that can be neither read nor kept aside stops the correction before its first
+  // change, however often it is tried: no appended section, no backup folder.
+  for (const bool folder : {true, false}) {
+    if (!folder && geteuid() == 0) continue;  // the owner of every file reads it anyway
     Corpus f;
-    QDir().mkpath(f.state.correction_history);
+    if (folder) {
+      QDir().mkpath(f.state.correction_history);
+    } else {
+      put_file(f.state.correction_history, "[]");
+      ASSERT_EQ(::chmod(QFile::encodeName(f.state.correction_history).constData(), 0200), 0);
+    }
     const int refreshes = f.host.refresh_count();
-    EXPECT_FALSE(f.apply(C1));
-    EXPECT_EQ(f.last().kind, QStringLiteral("error"));
-    EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
-    EXPECT_FALSE(f.last().text.isEmpty());
-    EXPECT_TRUE(f.read("AGENTS.md").contains("## Abgrenzung zu App-Laufzeitdaten"));
-    EXPECT_TRUE(QFileInfo::exists(path_join(f.state.correction_backups, "20260605-140309-zentral-codex-artefakte-auf-e-vs/AGENTS.md")));
-    EXPECT_TRUE(load_history(f.state).empty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_FALSE(f.apply(C1)) << folder;
+      EXPECT_EQ(f.last().kind, QStringLiteral("error"));
+      EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
+      EXPECT_TRUE(f.last().text.contains(f.state.correction_history)) << f.last().text.toStdString();
+    }
+    EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+    EXPECT_FALSE(QFileInfo::exists(f.state.correction_backups));
     EXPECT_EQ(f.host.refresh_count(), refreshes);
+  }
+  {  // A readable history that is no list is kept aside once, before the first change.
+    Corpus f;
+    put_file(f.state.correction_history, "{kaputt");
+    ASSERT_TRUE(f.apply(C1));
+    EXPECT_EQ(file_bytes(path_join(f.state.correction_dir, "korrekturen-unlesbar.json")), QByteArray("{kaputt"));
+    EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_dir, "korrekturen-unlesbar-2.json")));
+    EXPECT_EQ(f.history().size(), 1u);
   }
   {  // The note folder cannot be created.
     Corpus f;

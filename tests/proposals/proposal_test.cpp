@@ -206,19 +206,18 @@ TEST(ProposalAcceptance, ChecksBeforeAnyWrite) {
   EXPECT_EQ(f.history().size(), 1u);
 }
 
-// A history that cannot be written: the earlier appends and backups stay, no record.
-TEST(ProposalAcceptance, FailureKeepsEarlierStepsAndAddsNoRecord) {
+// A history that cannot be read stops the acceptance before its first change: no appended
+// section, no backup, no record.
+TEST(ProposalAcceptance, UnreadableHistoryStopsBeforeAnyChange) {
   Central f;
   QDir().mkpath(f.state.correction_history);
   EXPECT_FALSE(f.accept(4));
   EXPECT_EQ(f.dialogs.calls.back().kind, QStringLiteral("error"));
   EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Übernahme fehlgeschlagen"));
-  EXPECT_FALSE(f.dialogs.calls.back().text.isEmpty());
-  for (const char* name : {"AGENTS.md", "APP-BAUEN.md", "WEBSEITE-BAUEN.md"}) {
-    EXPECT_TRUE(f.read(name).contains("## Vorschlag aus Erinnerungen: Logo zuerst")) << name;
-    EXPECT_TRUE(QFileInfo::exists(path_join(f.state.correction_backups,
-                                            QStringList{"20260605-140309-logo-zuerst-bei-neuen-apps-und-w", name})));
-  }
-  EXPECT_TRUE(load_history(f.state).empty());
+  EXPECT_TRUE(f.dialogs.calls.back().text.contains(f.state.correction_history));
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+  EXPECT_EQ(f.read("APP-BAUEN.md"), APP);
+  EXPECT_EQ(f.read("WEBSEITE-BAUEN.md"), WEB);
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_backups));
   EXPECT_EQ(f.proposal_redraws, 0);
 }
