@@ -34,6 +34,16 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
     dialogs.error(host.tr(QStringLiteral("Ziel-Datei fehlt"), QStringLiteral("Target file missing")), missing.join(u'\n'));
     return false;
   }
+  // A target that undo could not restore (a link to a file outside the folder) is refused
+  // before anything is asked or written.
+  for (const QString& t : targets) {
+    const TargetRefusal refusal = check_change_target(state, t);
+    if (refusal != TargetRefusal::None) {
+      dialogs.error(host.tr(QStringLiteral("Übernahme fehlgeschlagen"), QStringLiteral("Apply failed")),
+                    target_refusal_text(refusal, t, lang, true));
+      return false;
+    }
+  }
   if (host.dirty() && host.current()) {
     const QString open_path = host.current()->path;
     for (const QString& t : targets) {

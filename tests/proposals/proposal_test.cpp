@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "common/qt_print.h"
 #include "common/text.h"
@@ -220,4 +221,32 @@ TEST(ProposalAcceptance, UnreadableHistoryStopsBeforeAnyChange) {
   EXPECT_EQ(f.read("WEBSEITE-BAUEN.md"), WEB);
   EXPECT_FALSE(QFileInfo::exists(f.state.correction_backups));
   EXPECT_EQ(f.proposal_redraws, 0);
+}
+
+// A target that is a link to a file outside the folder is refused before the question: the
+// outside file stays as it was, and nothing is written into the folder.
+TEST(ProposalAcceptance, TargetLinkedOutsideIsRefused) {
+  QTemporaryDir outside_dir;
+  const QString outside = path_join(path_text(outside_dir.path()), "AGENTS.md");
+  Central f;
+  QFile::rename(f.path("AGENTS.md"), outside);
+  ASSERT_TRUE(QFile::link(outside, f.path("AGENTS.md")));
+  f.load();
+  for (const char* lang : {"de", "en"}) {
+    f.host.set_lang(QString::fromLatin1(lang));
+    f.dialogs.calls.clear();
+    EXPECT_FALSE(f.accept(4));
+    ASSERT_EQ(f.dialogs.calls.size(), 1u) << lang;
+    EXPECT_EQ(f.dialogs.calls[0].kind, QStringLiteral("error"));
+    if (f.host.lang() == QStringLiteral("de"))
+      EXPECT_EQ(f.dialogs.calls[0].text, QStringLiteral("Das Ziel ist eine Verknüpfung auf eine Datei außerhalb des "
+                                                        "Anweisungsordners und wird nicht geändert: ") + f.path("AGENTS.md"));
+  }
+  EXPECT_EQ(f.dialogs.calls[0].title, QStringLiteral("Apply failed"));
+  EXPECT_EQ(f.dialogs.calls[0].text,
+            QStringLiteral("The target is a symbolic link to a file outside the instruction folder and is not changed: ") +
+                f.path("AGENTS.md"));
+  EXPECT_EQ(file_bytes(outside), AGENTS);
+  EXPECT_EQ(f.read("APP-BAUEN.md"), APP);
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_dir));
 }
