@@ -413,6 +413,16 @@ bool in_list_ignoring_case(const QStringList& list, const QString& name) {
   return false;
 }
 
+// A name of the catalogue as the file system tells names apart: on Windows without regard to
+// case, elsewhere exactly (there "agents.md" is not the central "AGENTS.md").
+bool in_list_as_file_name(const QStringList& list, const QString& name) {
+#ifdef _WIN32
+  return in_list_ignoring_case(list, name);
+#else
+  return list.contains(name);
+#endif
+}
+
 // A folder no correction writes into: hidden folders (".git" and the like) and every
 // "versionierung" folder, which holds backups and the store.
 bool protected_component(const QString& part) {
@@ -425,10 +435,10 @@ bool protected_component(const QString& part) {
 bool instruction_place(const QStringList& parts) {
   for (const QString& part : parts)
     if (protected_component(part)) return false;
-  if (parts.size() == 1) return in_list_ignoring_case(CENTRAL_FILE_NAMES, parts.first());
+  if (parts.size() == 1) return in_list_as_file_name(CENTRAL_FILE_NAMES, parts.first());
   if (!is_instruction_file_name(parts.last())) return false;
   if (parts.size() == 2) return true;
-  if (!in_list_ignoring_case(SEARCH_SUBDIRS, parts.at(1))) return false;
+  if (!in_list_as_file_name(SEARCH_SUBDIRS, parts.at(1))) return false;
   const QStringList between = parts.mid(2, parts.size() - 3);
   if (between.size() >= SEARCH_DEPTH_LIMIT) return false;
   for (const QString& part : between)

@@ -392,6 +392,7 @@ TEST(CorrectionActions, CraftedHistoryUndoIsRefusedAndChangesNothing) {
       {"store file", evil, "versionierung/tesmara-korrekturen/config.json", {}},
       {"project backups", evil, "Demo/versionierung/AGENTS.md", {}},
       {"no instruction file", evil, "Demo/run.sh", {}},
+      {"no central file", evil, "notizen.md", {}},
       {"skipped folder", evil, "Demo/docs/node_modules/anweisung.md", {}},
       {"too deep", evil, "Demo/docs/a/b/c/d/anweisung.md", {}},
       {"outside", evil, out + "/AGENTS.md", {}},
