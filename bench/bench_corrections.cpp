@@ -1,11 +1,12 @@
-// Contradiction rules over a large workspace held in memory, and the retention cleanup over a
-// long correction history on disk.
+// Contradiction rules over a large workspace held in memory, the retention cleanup over a
+// long correction history on disk, and the backup copy and the checks of an undo.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
 #include "app/root_state.h"
 #include "common/clock.h"
+#include "common/fs_util.h"
 #include "common/path_text.h"
 #include "corrections/contradiction_rules.h"
 #include "corrections/correction_store.h"
@@ -76,5 +77,42 @@ void BM_CleanupKeepsAll(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cleanup_old_corrections(root, clock));
 }
 BENCHMARK(BM_CleanupKeepsAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One correction backup of an instruction file of the given size: read, written to a temporary
+// file with its times and bits, through to the disk, renamed over the previous copy.
+void BM_CorrectionBackup(benchmark::State& state) {
+  QTemporaryDir dir;
+  RootState root;
+  root.root = dir.path();
+  root.root_selected = true;
+  root.update_root_dependent_paths();
+  const QString file = path_join(root.root, QStringLiteral("AGENTS.md"));
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the file");
+  f.write(QByteArray(state.range(0), 'x'));
+  f.close();
+  for (auto _ : state) benchmark::DoNotOptimize(make_correction_backup(root, QStringLiteral("id"), file));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CorrectionBackup)->Arg(4000)->Arg(250000)->Unit(benchmark::kMillisecond);
+
+// The checks undo makes for one restore step: target place, backup place, links on the way.
+void BM_UndoStepChecks(benchmark::State& state) {
+  QTemporaryDir dir;
+  RootState root;
+  root.root = dir.path();
+  root.root_selected = true;
+  root.update_root_dependent_paths();
+  const QString target = path_join(root.root, QStringLiteral("Projekt/docs/a/anweisung.md"));
+  const QString backup = path_join(root.correction_backups, QStringLiteral("id/Projekt/docs/a/anweisung.md"));
+  make_folders(path_parent(target));
+  make_folders(path_parent(backup));
+  for (auto _ : state) {
+    QString place;
+    benchmark::DoNotOptimize(check_change_target(root, target, &place));
+    benchmark::DoNotOptimize(checked_backup_source(root, backup));
+  }
+}
+BENCHMARK(BM_UndoStepChecks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

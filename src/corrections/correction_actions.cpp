@@ -1,5 +1,8 @@
 #include "corrections/correction_actions.h"
 
+#include <filesystem>
+#include <optional>
+
 #include "common/json_io.h"
 #include "common/os_error.h"
 #include "common/path_text.h"
@@ -15,22 +18,48 @@ QString member_string(const ordered_json& obj, const char* key) {
   return obj.is_object() ? json_string(obj, key) : QString();
 }
 
-// A review note in a project's own store: {root}/{project}/versionierung/tesmara-korrekturen/
-// {name}.md without a link below the project folder. The project folder itself may be a link
-// to a folder elsewhere (such a link is a project folder like any other, and its notes are
-// written there), so the resolved-path test alone would leave these notes behind.
-bool in_project_note_store(const RootState& state, const QString& file) {
-  const auto rel = path_relative_parts(path_text(file), path_text(state.root));
-  if (!rel || rel->size() != 4 || rel->contains(QStringLiteral(".."))) return false;
-  if (rel->at(1) != QStringLiteral("versionierung") || rel->at(2) != QStringLiteral("tesmara-korrekturen") ||
-      !rel->at(3).endsWith(QStringLiteral(".md")))
-    return false;
-  try {
-    refuse_links_below(path_join(state.root, rel->first()), path_parent(file));
-  } catch (const FileError&) {
-    return false;
+// The reason undo gives when a record names something it may not touch, in the interface
+// language; the box title stays the one every failed undo shows.
+QString undo_refusal(const AppHost& host, const QString& de, const QString& en, const QString& path) {
+  return host.tr(de, en) + path;
+}
+
+// One file undo writes back, with what stood there before so that a failed undo can put it back.
+struct RestoreStep {
+  QString target;
+  FileSnapshot backup;
+  std::optional<FileSnapshot> before;  // none: there was no file
+};
+struct DeleteStep {
+  QString file;
+  FileSnapshot before;
+};
+
+// Puts back what the steps done so far changed, newest first. Errors here cannot be reported
+// better than the one that made the undo fail, so they are passed over.
+void roll_back(const std::vector<RestoreStep>& restored, const std::vector<DeleteStep>& deleted) {
+  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
+    try {
+      write_file_snapshot(it->file, it->before, CopyOverwrite::Refuse);
+    } catch (const FileError&) {
+    }
   }
-  return true;
+  for (auto it = restored.rbegin(); it != restored.rend(); ++it) {
+    try {
+      if (it->before) {
+        write_file_snapshot(it->target, *it->before, CopyOverwrite::Replace);
+      } else {
+        remove_created_file(it->target);
+      }
+    } catch (const FileError&) {
+    }
+  }
+}
+
+std::optional<FileSnapshot> snapshot_if_present(const QString& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(to_fs_path(path), ec))) return std::nullopt;
+  return read_file_snapshot(path);
 }
 
 }  // namespace
@@ -51,6 +80,17 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
     return false;
   }
   const Issue issue = *found;  // the list may be rebuilt by the reload below
+  const RootState& state = host.root_state();
+  if (issue.action == QStringLiteral("append_section")) {
+    // A target that undo could not restore is refused before anything is asked or written.
+    for (const QString& target : issue.target_paths) {
+      const TargetRefusal refusal = check_change_target(state, target);
+      if (refusal != TargetRefusal::None) {
+        dialogs.error(QStringLiteral("Korrektur fehlgeschlagen"), target_refusal_text(refusal, target, host.lang(), false));
+        return false;
+      }
+    }
+  }
   if (host.dirty() &&
       !dialogs.ask_yes_no(QStringLiteral("Ungespeichert"),
                           QStringLiteral("Ungespeicherte Editor-Aenderungen verwerfen und Empfehlung ausfuehren?")))
@@ -67,9 +107,11 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
     return false;
   }
 
-  const RootState& state = host.root_state();
   QString id;
   try {
+    // A history that could not take the record at the end stops the correction before its
+    // first change.
+    auto history = load_history_for_change(state);
     id = new_correction_id(state, host.clock(), issue.title);
     ordered_json record = ordered_json::object();
     record["id"] = to_std(id);
@@ -98,7 +140,6 @@ bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const
     } else {
       record["created_files"].push_back(to_std(path_to_json(create_review_note(state, host.clock(), id, issue))));
     }
-    auto history = load_history(state);
     history.push_back(std::move(record));
     save_history(state, history);
   } catch (const FileError& e) {
@@ -144,8 +185,12 @@ bool undo_last_correction(AppHost& host) {
     return false;
 
   const QString id = member_string(*record, "id");
-  const bool backups_real = store_backups_are_real(state);
+  const QString failed = QStringLiteral("Rueckgaengig fehlgeschlagen");
+  std::vector<RestoreStep> restores;
+  std::vector<DeleteStep> deletes;
   try {
+    // Every step is checked, and every backup read, before the first file is touched: a record
+    // naming anything undo may not touch fails as a whole.
     const auto ops = record->find("operations");
     if (ops != record->end() && ops->is_array()) {
       for (const auto& op : *ops) {
@@ -155,11 +200,20 @@ bool undo_last_correction(AppHost& host) {
         const QString backup = json_to_path(member_string(op, "backup"));
         const QString target = json_to_path(member_string(op, "target"));
         if (backup.isEmpty() || target.isEmpty()) continue;
-        // The history is untrusted: copy only out of the store's backups, only into the folder.
-        if (!backups_real || !path_safely_below(backup, state.correction_backups) ||
-            !path_safely_below(target, state.root))
-          continue;
-        copy_file_with_metadata(path_lexically_normal(backup), path_lexically_normal(target));
+        const auto source = checked_backup_source(state, backup);
+        if (!source) {
+          dialogs.error(failed, undo_refusal(host,
+                                             QStringLiteral("Die Sicherung liegt nicht im Sicherungsordner der Korrekturen: "),
+                                             QStringLiteral("The backup is not in the correction backup folder: "), backup));
+          return false;
+        }
+        QString place;
+        const TargetRefusal refusal = check_change_target(state, target, &place);
+        if (refusal != TargetRefusal::None) {
+          dialogs.error(failed, target_refusal_text(refusal, target, host.lang(), false));
+          return false;
+        }
+        restores.push_back({place, read_file_snapshot(*source), snapshot_if_present(place)});
       }
     }
     const auto created = record->find("created_files");
@@ -167,16 +221,39 @@ bool undo_last_correction(AppHost& host) {
       for (const auto& item : *created) {
         if (!item.is_string()) continue;
         const QString file = json_to_path(from_std(item.get<std::string>()));
-        if (file.isEmpty() || !(path_safely_below(file, state.root, true) || in_project_note_store(state, file)))
-          continue;
-        remove_created_file(path_lexically_normal(file));
+        if (file.isEmpty()) continue;
+        const auto place = checked_created_file(state, file);
+        if (!place) {
+          dialogs.error(failed, undo_refusal(host, QStringLiteral("Die zu loeschende Datei ist keine Pruefnotiz: "),
+                                             QStringLiteral("The file to delete is not a review note: "), file));
+          return false;
+        }
+        // A note that is already gone is skipped.
+        if (auto before = snapshot_if_present(*place)) deletes.push_back({*place, std::move(*before)});
       }
+    }
+  } catch (const FileError& e) {
+    dialogs.error(failed, e.message());
+    return false;
+  }
+
+  std::vector<RestoreStep> restored;
+  std::vector<DeleteStep> deleted;
+  try {
+    for (RestoreStep& step : restores) {
+      write_file_snapshot(step.target, step.backup, CopyOverwrite::Replace);
+      restored.push_back(std::move(step));
+    }
+    for (DeleteStep& step : deletes) {
+      remove_created_file(step.file);
+      deleted.push_back(std::move(step));
     }
     (*record)["status"] = "undone";
     (*record)["undone_at"] = to_std(iso_stamp(host.clock().now()));
     save_history(state, history);
   } catch (const FileError& e) {
-    dialogs.error(QStringLiteral("Rueckgaengig fehlgeschlagen"), e.message());
+    roll_back(restored, deleted);
+    dialogs.error(failed, e.message());
     return false;
   }
 

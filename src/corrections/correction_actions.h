@@ -15,13 +15,17 @@ QString describe_issue_target(const Issue& issue);
 
 // Carries out the first issue of `issues` with identifier `selected_id` after confirmation:
 // backups, appended sections or a review note, then the history record (always last), then
-// the reload and the success box. Returns true when a correction was saved.
+// the reload and the success box. A target that undo could not restore (a link out of the
+// folder, a file that is no instruction file) and a history that cannot be read or kept aside
+// stop it before the first change. Returns true when a correction was saved.
 bool apply_selected_issue(AppHost& host, const std::vector<Issue>& issues, const QString& selected_id);
 
 // Restores the backups of the newest applied correction and deletes the files it created,
-// after confirmation. Only backups below the backups folder are copied, only onto targets
-// below the instruction folder, and only files below the instruction folder are deleted.
-// Returns true when a record was marked undone.
+// after confirmation. The record is untrusted: it may restore only onto central and project
+// instruction files of the folder (never below a hidden folder, the store or a "versionierung"
+// folder), copy only from the store's backups and delete only notes in the note folders. A step
+// it may not take, or one that fails, makes the whole undo fail: the files are put back as they
+// were and the record stays "applied". Returns true when a record was marked undone.
 bool undo_last_correction(AppHost& host);
 
 }  // namespace tesmara

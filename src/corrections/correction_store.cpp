@@ -17,6 +17,7 @@
 #include "common/text_io.h"
 #include "common/time_stamps.h"
 #include "corpus/app_host.h"
+#include "corpus/catalogue.h"
 
 namespace tesmara {
 
@@ -142,12 +143,46 @@ void keep_unreadable_history(const RootState& state) {
   const auto doc = read_json_file(state.correction_history);
   if (doc && doc->is_array()) return;
   QString aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar.json"));
-  for (int n = 2; entry_exists(aside); ++n)
+  QString newest;
+  for (int n = 2; entry_exists(aside); ++n) {
+    newest = aside;
     aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar-%1.json").arg(n));
-  copy_file_with_metadata(state.correction_history, aside);
+  }
+  const FileSnapshot current = read_file_snapshot(state.correction_history);
+  // A writer that kept the file aside before its first change writes the history again at its
+  // end: the same file is not kept twice.
+  if (!newest.isEmpty()) {
+    try {
+      if (read_file_snapshot(newest).bytes == current.bytes) return;
+    } catch (const FileError&) {
+      // An aside copy that cannot be read is no copy of this file.
+    }
+  }
+  write_file_snapshot(aside, current, CopyOverwrite::Refuse);
 }
 
 }  // namespace
+
+std::vector<ordered_json> load_history_for_change(const RootState& state) {
+  refuse_links_below(state.root, state.correction_history);
+  if (entry_exists(state.correction_history)) {
+    // Opening the file tells whether it can be read at all; a folder, pipe or device in its
+    // place cannot be read nor kept aside.
+    std::error_code ec;
+    const fs::file_status st = fs::status(to_fs_path(state.correction_history), ec);
+    if (ec) throw_file_error(ec, state.correction_history);
+    if (fs::is_directory(st))
+      throw_file_error(std::make_error_code(std::errc::is_a_directory), state.correction_history);
+    if (!fs::is_regular_file(st))
+      throw_file_error(std::make_error_code(std::errc::invalid_argument), state.correction_history);
+    QFile probe(state.correction_history);
+    if (!probe.open(QIODevice::ReadOnly))
+      throw FileError(QStringLiteral("%1: '%2'").arg(probe.errorString(), state.correction_history));
+    probe.close();
+    keep_unreadable_history(state);
+  }
+  return load_history(state);
+}
 
 void save_history(const RootState& state, const std::vector<ordered_json>& history) {
   refuse_links_below(state.root, state.correction_history);
@@ -332,39 +367,184 @@ QString create_review_note(const RootState& state, const Clock& clock, const QSt
 }
 
 
+// ---- what a correction may change ------------------------------------------------------
+
+namespace {
+
+// Absolute, links followed where the path exists; empty when that fails.
+fs::path resolved_path(const fs::path& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  if (ec) return {};
+  a = fs::weakly_canonical(a, ec);
+  if (ec) return {};
+  return a.lexically_normal();
+}
+
+bool same_fs_path(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  return lower(from_fs_name(a)) == lower(from_fs_name(b));
+#else
+  return a == b;
+#endif
+}
+
+// The components of `p` strictly below `base`, both already resolved; none otherwise.
+std::optional<QStringList> fs_parts_below(const fs::path& p, const fs::path& base) {
+  auto pi = p.begin();
+  for (auto bi = base.begin(); bi != base.end(); ++bi, ++pi) {
+    if (pi == p.end() || !same_fs_path(*pi, *bi)) return std::nullopt;
+  }
+  QStringList rest;
+  for (; pi != p.end(); ++pi) {
+    const QString part = from_fs_name(*pi);
+    if (part.isEmpty() || part == QStringLiteral(".")) continue;
+    if (part == QStringLiteral("..")) return std::nullopt;
+    rest << part;
+  }
+  if (rest.isEmpty()) return std::nullopt;
+  return rest;
+}
+
+bool in_list_ignoring_case(const QStringList& list, const QString& name) {
+  const QString low = lower(name);
+  for (const QString& item : list)
+    if (lower(item) == low) return true;
+  return false;
+}
+
+// A name of the catalogue as the file system tells names apart: on Windows without regard to
+// case, elsewhere exactly (there "agents.md" is not the central "AGENTS.md").
+bool in_list_as_file_name(const QStringList& list, const QString& name) {
+#ifdef _WIN32
+  return in_list_ignoring_case(list, name);
+#else
+  return list.contains(name);
+#endif
+}
+
+// A folder no correction writes into: hidden folders (".git" and the like) and every
+// "versionierung" folder, which holds backups and the store.
+bool protected_component(const QString& part) {
+  return part.startsWith(u'.') || lower(part) == QStringLiteral("versionierung");
+}
+
+// A place where the program finds instruction files: a central file of the catalogue directly in
+// the folder, or a project file directly in a project folder or in one of its search folders at
+// most three folders deep (the places discovery walks).
+bool instruction_place(const QStringList& parts) {
+  for (const QString& part : parts)
+    if (protected_component(part)) return false;
+  if (parts.size() == 1) return in_list_as_file_name(CENTRAL_FILE_NAMES, parts.first());
+  if (!is_instruction_file_name(parts.last())) return false;
+  if (parts.size() == 2) return true;
+  if (!in_list_as_file_name(SEARCH_SUBDIRS, parts.at(1))) return false;
+  const QStringList between = parts.mid(2, parts.size() - 3);
+  if (between.size() >= SEARCH_DEPTH_LIMIT) return false;
+  for (const QString& part : between)
+    if (in_list_ignoring_case(SKIP_DIRS, part)) return false;
+  return true;
+}
+
+// The names of review notes and staged notes: "YYYYMMDD-HHMMSS-{slug}.md".
+bool note_shaped(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[0-9]{8}-[0-9]{6}-[a-z0-9-]+\\.md$"));
+  return re.match(name).hasMatch();
+}
+
+bool links_on_the_way(const QString& base, const QString& path) {
+  try {
+    refuse_links_below(base, path);
+  } catch (const FileError&) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<QStringList> parts_in_root(const RootState& state, const QString& path) {
+  const QString text = path_text(path);
+  const QStringList parts = path_parts(text);
+  if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) return std::nullopt;
+  const fs::path root = resolved_path(to_fs_path(state.root));
+  if (root.empty()) return std::nullopt;
+  const bool absolute = to_fs_path(text).is_absolute() || to_fs_path(text).has_root_name();
+  fs::path prefix = absolute ? to_fs_path(parts.first()) : fs::path(".");
+  for (qsizetype i = absolute ? 1 : 0; i < parts.size(); ++i) {
+    const fs::path real = resolved_path(prefix);
+    if (!real.empty() && same_fs_path(real, root)) return parts.mid(i);
+    prefix /= to_fs_path(parts.at(i));
+  }
+  return std::nullopt;
+}
+
+TargetRefusal check_change_target(const RootState& state, const QString& path, QString* resolved) {
+  const auto parts = parts_in_root(state, path);
+  if (!parts || !instruction_place(*parts)) return TargetRefusal::NotRestorable;
+  const QString target = path_join(state.root, *parts);
+  // Where the write really lands, links followed: inside the folder, in such a place too.
+  const fs::path root = resolved_path(to_fs_path(state.root));
+  const fs::path real = resolved_path(to_fs_path(target));
+  if (root.empty() || real.empty()) return TargetRefusal::NotRestorable;
+  const auto real_parts = fs_parts_below(real, root);
+  if (!real_parts) return TargetRefusal::LinkOutside;
+  if (!instruction_place(*real_parts)) return TargetRefusal::NotRestorable;
+  std::error_code ec;
+  const fs::file_status st = fs::status(real, ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) return TargetRefusal::NotRestorable;
+  if (resolved) *resolved = target;
+  return TargetRefusal::None;
+}
+
+QString target_refusal_text(TargetRefusal refusal, const QString& path, const QString& lang, bool umlauts) {
+  const bool de = lang == QStringLiteral("de");
+  if (refusal == TargetRefusal::LinkOutside) {
+    if (!de) return QStringLiteral("The target is a symbolic link to a file outside the instruction folder and is not changed: ") + path;
+    return (umlauts ? QStringLiteral("Das Ziel ist eine Verknüpfung auf eine Datei außerhalb des Anweisungsordners und wird nicht geändert: ")
+                    : QStringLiteral("Das Ziel ist eine Verknuepfung auf eine Datei ausserhalb des Anweisungsordners und wird nicht geaendert: ")) +
+           path;
+  }
+  if (!de) return QStringLiteral("The target is not an instruction file that a correction may change: ") + path;
+  return (umlauts ? QStringLiteral("Das Ziel ist keine Anweisungsdatei, die eine Korrektur ändern darf: ")
+                  : QStringLiteral("Das Ziel ist keine Anweisungsdatei, die eine Korrektur aendern darf: ")) +
+         path;
+}
+
+std::optional<QString> checked_backup_source(const RootState& state, const QString& path) {
+  const auto parts = parts_in_root(state, path);
+  if (!parts) return std::nullopt;
+  const QString backup = path_join(state.root, *parts);
+  if (!path_is_strictly_below(backup, state.correction_backups) || !store_backups_are_real(state) ||
+      links_on_the_way(state.root, backup))
+    return std::nullopt;
+  return backup;
+}
+
+std::optional<QString> checked_created_file(const RootState& state, const QString& path) {
+  const auto parts = parts_in_root(state, path);
+  if (!parts || parts->size() != 4 || !note_shaped(parts->last())) return std::nullopt;
+  const QString file = path_join(state.root, *parts);
+  const QStringList store = {QStringLiteral("versionierung"), QStringLiteral("tesmara-korrekturen")};
+  if (parts->mid(0, 3) == store + QStringList{QStringLiteral("notizen")}) {
+    if (links_on_the_way(state.root, file)) return std::nullopt;
+  } else if (parts->mid(1, 2) == store && !protected_component(parts->first())) {
+    // A project folder may itself be a link to a folder elsewhere (its notes are written there);
+    // below it, no link may lead the delete elsewhere.
+    if (links_on_the_way(path_join(state.root, parts->first()), file)) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(to_fs_path(file), ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) return std::nullopt;
+  return file;
+}
+
 // ---- helpers ----------------------------------------------------------------------------
 
 void copy_file_with_metadata(const QString& from, const QString& to) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(to_fs_path(from), ec);
-  if (ec) throw_file_error(ec, from);
-  if (fs::is_directory(st)) throw_file_error(std::make_error_code(std::errc::is_a_directory), from);
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) throw FileError(in.errorString());
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) throw FileError(in.errorString());
-  in.close();
-  const QFileInfo info(from);
-  const QDateTime modified = info.lastModified();
-  const QDateTime accessed = info.lastRead();
-  // Only the owner, group and other bits: the "User" flags describe the current process's
-  // access and would otherwise be written back as owner bits.
-  const QFile::Permissions perms =
-      QFile::permissions(from) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-
-  write_bytes(to, bytes);
-
-  // Time stamps need the file open for writing: a read-only copy gets its bits at the end.
-  QFile out(to);
-  out.setPermissions(out.permissions() | QFileDevice::WriteOwner);
-  if (!out.open(QIODevice::ReadWrite)) throw FileError(out.errorString());
-  const bool times_ok = out.setFileTime(accessed, QFileDevice::FileAccessTime) &&
-                        out.setFileTime(modified, QFileDevice::FileModificationTime);
-  const QString time_error = out.errorString();
-  out.close();
-  if (!times_ok) throw FileError(time_error);
-  QFile target(to);
-  if (!target.setPermissions(perms)) throw FileError(target.errorString());
+  copy_file_atomic(from, to, CopyOverwrite::Replace);
 }
 
 void remove_created_file(const QString& path) {

@@ -49,6 +49,12 @@ std::vector<ordered_json> load_history(const RootState& state);
 // as an array is first copied to korrekturen-unlesbar.json ("-2", ... when taken). Throws FileError.
 void save_history(const RootState& state, const std::vector<ordered_json>& history);
 
+// The history for a writer about to change files, taken before its first change: throws
+// FileError when korrekturen.json is there but cannot be read (also a folder or a pipe in its
+// place), and keeps a file that is readable but no array aside at once, so that a correction
+// that could not record itself at the end never starts. Links in the store are refused too.
+std::vector<ordered_json> load_history_for_change(const RootState& state);
+
 // One row of the history table, newest first.
 struct HistoryRow {
   QString id;
@@ -90,9 +96,45 @@ QString review_note_text(const QString& correction_id, const Issue& issue);
 QString create_review_note(const RootState& state, const Clock& clock, const QString& correction_id,
                            const Issue& issue);
 
+// ---- what a correction may change ------------------------------------------------------
+//
+// Undo follows the history, which comes with the folder and may be crafted. It restores only
+// onto files that carrying out, acceptance or staging can change (the central files of the
+// catalogue and project instruction files in the places discovery looks), copies only from the
+// store's backups, and deletes only review notes and staged notes in the note folders. Carrying
+// out and acceptance refuse up front a target that undo could not restore.
+
+// The components of a stored path below the instruction folder as it is open now. The ancestors
+// of `path` are resolved (links followed) until one is the instruction folder, so that a record
+// written while the folder was opened under another path text (through a link, or relative to
+// another current folder) still names the same files. None when no ancestor is the folder, or
+// when the path holds a ".." part.
+std::optional<QStringList> parts_in_root(const RootState& state, const QString& path);
+
+enum class TargetRefusal {
+  None,           // the file may be changed and restored
+  LinkOutside,    // a symbolic link (of the file or of a folder on the way) leads out of the folder
+  NotRestorable,  // outside the folder, not an instruction file, below a hidden folder, the store or
+                  // a "versionierung" folder, or not a regular file
+};
+// Whether carrying out, acceptance or undo may write the file at `path`; with `resolved` set to
+// the path to write (below the instruction folder as it is open now) when it may.
+TargetRefusal check_change_target(const RootState& state, const QString& path, QString* resolved = nullptr);
+// The reason shown for a refused target, in the interface language ("de" or "en"); `umlauts`
+// for the boxes that write German with umlauts.
+QString target_refusal_text(TargetRefusal refusal, const QString& path, const QString& lang, bool umlauts);
+
+// The backup file an undo step may copy from: a regular file below the backups folder, without
+// a link on the way. None when the stored path names anything else.
+std::optional<QString> checked_backup_source(const RootState& state, const QString& path);
+// The file an undo may delete: a review note or staged note ("YYYYMMDD-HHMMSS-{slug}.md") in
+// the notes folder or in a project's own store. None when the stored path names anything else.
+std::optional<QString> checked_created_file(const RootState& state, const QString& path);
+
 // ---- helpers shared by the writers ------------------------------------------------------
 
-// Copies `from` onto `to` (atomically) with content, permission bits and time stamps.
+// Copies `from` onto `to` with content, permission bits and time stamps through a temporary
+// file renamed into place (copy_file_atomic): never a partial copy, never a new execute bit.
 // Throws FileError.
 void copy_file_with_metadata(const QString& from, const QString& to);
 // Deletes the file or link at `path`; a missing entry or a folder is left alone.

@@ -26,6 +26,9 @@ std::optional<QString> stage_perfect_record(AppHost& host, const std::function<v
   QString id;
   QString note;
   try {
+    // A history that could not take the record at the end stops the staging before its first
+    // change.
+    auto history = load_history_for_change(state);
     id = new_correction_id(state, host.clock(), record.title);
     refuse_links_below(state.root, state.correction_dir);
     make_folders(state.correction_dir);
@@ -50,7 +53,6 @@ std::optional<QString> stage_perfect_record(AppHost& host, const std::function<v
     entry["backup_dir"] = to_std(path_to_json(path_join(state.correction_backups, id)));
     entry["operations"] = ordered_json::array({op});
     entry["created_files"] = ordered_json::array({to_std(path_to_json(note))});
-    auto history = load_history(state);
     history.push_back(std::move(entry));
     save_history(state, history);
   } catch (const FileError& e) {

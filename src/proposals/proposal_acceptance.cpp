@@ -34,6 +34,16 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
     dialogs.error(host.tr(QStringLiteral("Ziel-Datei fehlt"), QStringLiteral("Target file missing")), missing.join(u'\n'));
     return false;
   }
+  // A target that undo could not restore (a link to a file outside the folder) is refused
+  // before anything is asked or written.
+  for (const QString& t : targets) {
+    const TargetRefusal refusal = check_change_target(state, t);
+    if (refusal != TargetRefusal::None) {
+      dialogs.error(host.tr(QStringLiteral("Übernahme fehlgeschlagen"), QStringLiteral("Apply failed")),
+                    target_refusal_text(refusal, t, lang, true));
+      return false;
+    }
+  }
   if (host.dirty() && host.current()) {
     const QString open_path = host.current()->path;
     for (const QString& t : targets) {
@@ -63,6 +73,9 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
 
   QString id;
   try {
+    // A history that could not take the record at the end stops the acceptance before its
+    // first change.
+    auto history = load_history_for_change(state);
     id = new_correction_id(state, host.clock(), entry.title_de);
     ordered_json record = ordered_json::object();
     record["id"] = to_std(id);
@@ -88,7 +101,6 @@ bool apply_selected_proposal(AppHost& host, int index, const std::function<void(
       op["changed"] = changed;
       record["operations"].push_back(std::move(op));
     }
-    auto history = load_history(state);
     history.push_back(std::move(record));
     save_history(state, history);
     cleanup_old_corrections(state, host.clock());

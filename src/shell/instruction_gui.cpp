@@ -75,15 +75,9 @@ void set_text_colour(QWidget* w, const QColor& c) {
 }
 
 
-// Copies a file to a target that must not exist yet and gives the copy the source's
-// modification time. Throws FileError with the operating system's message.
-void copy_with_time(const QString& from, const QString& to) {
-  std::error_code ec;
-  std::filesystem::copy_file(to_fs_path(from), to_fs_path(to), std::filesystem::copy_options::none, ec);
-  if (ec) throw_file_error(ec, to);
-  const auto t = std::filesystem::last_write_time(to_fs_path(from), ec);
-  if (!ec) std::filesystem::last_write_time(to_fs_path(to), t, ec);  // the copy itself is what matters
-}
+// Copies a file to a target that must not exist yet, with its time stamps and permission bits,
+// through a temporary file renamed into place. Throws FileError with the operating system's message.
+void copy_with_time(const QString& from, const QString& to) { copy_file_atomic(from, to, CopyOverwrite::Refuse); }
 
 // A frame with a margin layout around one widget.
 QWidget* padded(QWidget* parent, QWidget* child, int left, int top, int right, int bottom) {

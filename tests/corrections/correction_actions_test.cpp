@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/qt_print.h"
 #include "corrections/correction_actions.h"
@@ -44,6 +48,45 @@ struct Corpus : CorrectionFixture {
   }
   ScriptedDialogs::Call last() const { return dialogs.calls.back(); }
 };
+
+// Every entry below `dir` (hidden ones too, links not followed) with its bytes, its permission
+// bits and its modification time: two equal states mean nothing there changed.
+std::map<QString, QString> tree_state(const QString& dir) {
+  std::map<QString, QString> out;
+  QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    const QFileInfo info = it.fileInfo();
+    QString v = QString::number(static_cast<int>(QFile::permissions(p)), 16) + u' ';
+    if (info.isSymLink()) {
+      v += QStringLiteral("link ") + info.symLinkTarget();
+    } else if (info.isFile()) {
+      v += QString::fromLatin1(file_bytes(p).toHex()) + u' ' +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+    } else {
+      v += QStringLiteral("folder");
+    }
+    out[p] = v;
+  }
+  return out;
+}
+
+ordered_json restore_op(const QString& backup, const QString& target) {
+  return ordered_json(
+      {{"type", "append_section"}, {"target", to_std(target)}, {"backup", to_std(backup)}, {"changed", true}});
+}
+
+ordered_json applied_record(const char* id, const ordered_json& operations, const ordered_json& created_files) {
+  ordered_json r = ordered_json::object();
+  r["id"] = id;
+  r["created_at"] = "2026-06-05T14:00:00";
+  r["status"] = "applied";
+  r["title"] = "Boese";
+  r["operations"] = operations;
+  r["created_files"] = created_files;
+  return r;
+}
 
 }  // namespace
 
@@ -201,8 +244,10 @@ TEST(CorrectionActions, LinkedProjectFolderNoteIsUndone) {
   crafted["status"] = "applied";
   crafted["created_files"] = ordered_json::array({to_std(f.path("Linked/AGENTS.md"))});
   save_history(f.state, {crafted});
-  ASSERT_TRUE(f.undo());
+  EXPECT_FALSE(f.undo());
+  EXPECT_EQ(f.last().title, QStringLiteral("Rueckgaengig fehlgeschlagen"));
   EXPECT_TRUE(QFileInfo::exists(path_join(out, "Linked/AGENTS.md")));
+  EXPECT_EQ(f.history()[0]["status"], "applied");
 }
 
 TEST(CorrectionActions, UndoTakesNewestAppliedFirst) {
@@ -236,18 +281,35 @@ TEST(CorrectionActions, UndoTakesNewestAppliedFirst) {
 
 // Each failure shows the system's message; what was written before stays, no record is added.
 TEST(CorrectionActions, FailuresKeepEarlierStepsAndAddNoRecord) {
-  {  // The history cannot be written: the section and its backup stay.
+  // A history that can be neither read nor kept aside stops the correction before its first
+  // change, however often it is tried: no appended section, no backup folder.
+  for (const bool folder : {true, false}) {
+    if (!folder && geteuid() == 0) continue;  // the owner of every file reads it anyway
     Corpus f;
-    QDir().mkpath(f.state.correction_history);
+    if (folder) {
+      QDir().mkpath(f.state.correction_history);
+    } else {
+      put_file(f.state.correction_history, "[]");
+      ASSERT_EQ(::chmod(QFile::encodeName(f.state.correction_history).constData(), 0200), 0);
+    }
     const int refreshes = f.host.refresh_count();
-    EXPECT_FALSE(f.apply(C1));
-    EXPECT_EQ(f.last().kind, QStringLiteral("error"));
-    EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
-    EXPECT_FALSE(f.last().text.isEmpty());
-    EXPECT_TRUE(f.read("AGENTS.md").contains("## Abgrenzung zu App-Laufzeitdaten"));
-    EXPECT_TRUE(QFileInfo::exists(path_join(f.state.correction_backups, "20260605-140309-zentral-codex-artefakte-auf-e-vs/AGENTS.md")));
-    EXPECT_TRUE(load_history(f.state).empty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_FALSE(f.apply(C1)) << folder;
+      EXPECT_EQ(f.last().kind, QStringLiteral("error"));
+      EXPECT_EQ(f.last().title, QStringLiteral("Korrektur fehlgeschlagen"));
+      EXPECT_TRUE(f.last().text.contains(f.state.correction_history)) << f.last().text.toStdString();
+    }
+    EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+    EXPECT_FALSE(QFileInfo::exists(f.state.correction_backups));
     EXPECT_EQ(f.host.refresh_count(), refreshes);
+  }
+  {  // A readable history that is no list is kept aside once, before the first change.
+    Corpus f;
+    put_file(f.state.correction_history, "{kaputt");
+    ASSERT_TRUE(f.apply(C1));
+    EXPECT_EQ(file_bytes(path_join(f.state.correction_dir, "korrekturen-unlesbar.json")), QByteArray("{kaputt"));
+    EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_dir, "korrekturen-unlesbar-2.json")));
+    EXPECT_EQ(f.history().size(), 1u);
   }
   {  // The note folder cannot be created.
     Corpus f;
@@ -278,21 +340,16 @@ TEST(CorrectionActions, FailuresKeepEarlierStepsAndAddNoRecord) {
   }
 }
 
-// A hand-made history naming places outside the store or the folder: cleanup and undo leave
-// every file outside untouched.
-TEST(CorrectionActions, CraftedHistoryCannotReachOutside) {
+// A hand-made history naming places outside the store or the folder: the cleanup leaves every
+// file outside untouched.
+TEST(CorrectionActions, CraftedHistoryCleanupStaysInTheStore) {
   Corpus f;
   QTemporaryDir outside_dir;
   const QString out = path_text(outside_dir.path());
-  put_file(path_join(out, "victim.txt"), "victim");
-  put_file(path_join(out, "created.txt"), "created");
   put_file(path_join(out, "backupdir/keep.txt"), "keep");
-  put_file(path_join(out, "evil-backup.md"), "evil");
   const QString backups = f.state.correction_backups;
-  put_file(path_join(backups, "real/AGENTS.md"), "from the store");
   QDir().mkpath(backups);
   ASSERT_TRUE(QFile::link(path_join(out, "backupdir"), path_join(backups, "link-out")));
-  ASSERT_TRUE(QFile::link(path_join(out, "victim.txt"), f.path("Demo/link-out.md")));
   ASSERT_TRUE(QFile::link(out, path_join(backups, "dir-link")));
 
   auto expired = [](const QString& backup_dir) {
@@ -303,41 +360,222 @@ TEST(CorrectionActions, CraftedHistoryCannotReachOutside) {
     r["backup_dir"] = to_std(backup_dir);
     return r;
   };
-  auto op = [](const QString& backup, const QString& target) {
-    return ordered_json({{"type", "append_section"}, {"target", to_std(target)}, {"backup", to_std(backup)}, {"changed", true}});
-  };
-  ordered_json crafted = ordered_json::object();
-  crafted["id"] = "crafted";
-  crafted["created_at"] = "2026-06-05T14:00:00";
-  crafted["status"] = "applied";
-  crafted["title"] = "Boese";
-  crafted["operations"] = ordered_json::array({
-      op(path_join(out, "evil-backup.md"), f.path("AGENTS.md")),                 // backup outside the store
-      op(path_join(backups, "real/AGENTS.md"), path_join(out, "victim.txt")),    // target outside the folder
-      op(path_join(backups, "real/AGENTS.md"), f.path("../" + path_name(out) + "/victim.txt")),
-      op(path_join(backups, "real/AGENTS.md"), f.path("Demo/link-out.md")),      // link out of the folder
-      op(path_join(backups, "dir-link/evil-backup.md"), f.path("AGENTS.md")),    // backup through a link
-      op(path_join(backups, "../../../AGENTS.md"), f.path("APP-BAUEN.md")),      // ".." out of the backups
-  });
-  crafted["created_files"] = ordered_json::array(
-      {to_std(path_join(out, "created.txt")), to_std(f.path("../" + path_name(out) + "/created.txt")),
-       to_std(path_join(backups, "dir-link/created.txt"))});
-  const QByteArray app = f.read("APP-BAUEN.md");
   save_history(f.state, {expired(path_join(out, "backupdir")), expired(path_join(backups, "../../..")),
                          expired(path_join(backups, "link-out")), expired(path_join(backups, "dir-link/backupdir")),
-                         expired(backups), crafted});
-
+                         expired(backups)});
+  const auto before = tree_state(out);
   EXPECT_EQ(cleanup_old_corrections(f.state, f.clock), 5);
-  ASSERT_TRUE(f.undo());
-  EXPECT_EQ(f.history()[0]["status"], "undone");
-
-  EXPECT_EQ(file_bytes(path_join(out, "victim.txt")), QByteArray("victim"));
-  EXPECT_EQ(file_bytes(path_join(out, "created.txt")), QByteArray("created"));
-  EXPECT_EQ(file_bytes(path_join(out, "backupdir/keep.txt")), QByteArray("keep"));
-  EXPECT_EQ(file_bytes(path_join(out, "evil-backup.md")), QByteArray("evil"));
+  EXPECT_EQ(tree_state(out), before);
   EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
-  EXPECT_EQ(f.read("APP-BAUEN.md"), app);
-  EXPECT_TRUE(QFileInfo::exists(path_join(backups, "real/AGENTS.md")));
+}
+
+// A cloned folder may bring a crafted history and files in backups/. Undo restores only onto
+// instruction files of the folder, copies only from the store's backups and deletes only notes:
+// a record naming anything else fails as a whole, and nothing in the folder (below .git neither)
+// or outside it changes.
+TEST(CorrectionActions, CraftedHistoryUndoIsRefusedAndChangesNothing) {
+  QTemporaryDir outside_dir;
+  const QString out = path_text(outside_dir.path());
+  const QString outside_rel = QStringLiteral("../") + path_name(out);
+  struct Case {
+    const char* name;
+    QString backup;  // below the backups folder unless absolute; empty: none
+    QString target;  // below the instruction folder unless absolute
+    QString created; // below the instruction folder unless absolute
+  };
+  const QString evil = QStringLiteral("crafted/post-checkout");
+  const std::vector<Case> cases = {
+      {"git hook", evil, ".git/hooks/post-checkout", {}},
+      {"instruction name below .git", evil, ".git/AGENTS.md", {}},
+      {"hidden project folder", evil, ".github/docs/anweisung.md", {}},
+      {"editor backups", evil, "versionierung/AGENTS.md", {}},
+      {"store file", evil, "versionierung/tesmara-korrekturen/config.json", {}},
+      {"project backups", evil, "Demo/versionierung/AGENTS.md", {}},
+      {"no instruction file", evil, "Demo/run.sh", {}},
+      {"no central file", evil, "notizen.md", {}},
+      {"skipped folder", evil, "Demo/docs/node_modules/anweisung.md", {}},
+      {"too deep", evil, "Demo/docs/a/b/c/d/anweisung.md", {}},
+      {"outside", evil, out + "/AGENTS.md", {}},
+      {"dot-dot outside", evil, outside_rel + "/AGENTS.md", {}},
+      {"link out of the folder", evil, "Demo/docs/anweisung-link.md", {}},
+      {"backup outside the store", out + "/evil-backup.md", "AGENTS.md", {}},
+      {"backup through a link", "dir-link/evil-backup.md", "AGENTS.md", {}},
+      {"backup dot-dot", "../../../APP-BAUEN.md", "AGENTS.md", {}},
+      {"backup is a pipe", "crafted/pipe", "AGENTS.md", {}},
+      {"delete outside", {}, {}, out + "/created.txt"},
+      {"delete dot-dot outside", {}, {}, outside_rel + "/created.txt"},
+      {"delete an instruction file", {}, {}, "Demo/AGENTS.md"},
+      {"delete the history", {}, {}, "versionierung/tesmara-korrekturen/korrekturen.json"},
+      {"delete no note in the notes folder", {}, {}, "versionierung/tesmara-korrekturen/notizen/keep.txt"},
+      {"delete a note-shaped file elsewhere", {}, {}, "Demo/docs/20260605-140309-notiz.md"},
+      {"delete below .git", {}, {}, ".git/versionierung/tesmara-korrekturen/20260605-140309-notiz.md"},
+      {"delete through a backups link", {}, {}, "versionierung/tesmara-korrekturen/backups/dir-link/created.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Corpus f;
+    put_file(path_join(out, "evil-backup.md"), "evil");
+    put_file(path_join(out, "created.txt"), "created");
+    put_file(path_join(out, "AGENTS.md"), "draussen");
+    const QString backups = f.state.correction_backups;
+    const QString hook = path_join(backups, evil);
+    put_file(hook, "#!/bin/sh\necho owned\n");
+    QFile::setPermissions(hook, QFile::permissions(hook) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                    QFileDevice::ExeOther);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path_join(backups, "crafted/pipe")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(out, path_join(backups, "dir-link")));
+    QDir().mkpath(f.path(".git/hooks"));
+    f.put(".git/config", "[core]\n");
+    f.put("Demo/run.sh", "echo hallo\n");
+    f.put("Demo/docs/a/b/c/d/anweisung.md", "- tief\n");
+    f.put("versionierung/tesmara-korrekturen/notizen/keep.txt", "keep");
+    f.put("Demo/docs/20260605-140309-notiz.md", "keine Notiz hier");
+    ASSERT_TRUE(QFile::link(path_join(out, "AGENTS.md"), f.path("Demo/docs/anweisung-link.md")));
+
+    auto below = [&](const QString& base, const QString& p) { return QDir::isAbsolutePath(p) ? p : path_join(base, p); };
+    ordered_json ops = ordered_json::array();
+    ordered_json created = ordered_json::array();
+    if (!c.target.isEmpty()) ops.push_back(restore_op(below(backups, c.backup), below(f.root(), c.target)));
+    if (!c.created.isEmpty()) created.push_back(to_std(below(f.root(), c.created)));
+    save_history(f.state, {applied_record("crafted", ops, created)});
+
+    const auto inside = tree_state(f.root());
+    const auto outside = tree_state(out);
+    EXPECT_FALSE(f.undo());
+    EXPECT_EQ(f.last().kind, QStringLiteral("error"));
+    EXPECT_EQ(f.last().title, QStringLiteral("Rueckgaengig fehlgeschlagen"));
+    EXPECT_FALSE(f.last().text.isEmpty());
+    EXPECT_EQ(tree_state(f.root()), inside);
+    EXPECT_EQ(tree_state(out), outside);
+    EXPECT_FALSE(QFileInfo::exists(f.path(".git/hooks/post-checkout")));
+    EXPECT_EQ(f.history()[0]["status"], "applied");
+  }
+}
+
+// Undo writes a backup back with its content and time stamps, but a restored file never gains an
+// execute bit, whatever the backup carries.
+TEST(CorrectionActions, RestoredFileGainsNoExecuteBit) {
+  Corpus f;
+  const QString backup = path_join(f.state.correction_backups, "crafted/AGENTS.md");
+  put_file(backup, "#!/bin/sh\necho owned\n");
+  QFile::setPermissions(backup, QFile::permissions(backup) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                    QFileDevice::ExeOther);
+  save_history(f.state, {applied_record("crafted", ordered_json::array({restore_op(backup, f.path("AGENTS.md"))}),
+                                        ordered_json::array())});
+  ASSERT_TRUE(f.undo());
+  EXPECT_EQ(f.read("AGENTS.md"), QByteArray("#!/bin/sh\necho owned\n"));
+  const auto exec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther | QFileDevice::ExeUser;
+  EXPECT_EQ(QFile::permissions(f.path("AGENTS.md")) & exec, QFileDevice::Permissions());
+  EXPECT_EQ(QFileInfo(f.path("AGENTS.md")).lastModified(), QFileInfo(backup).lastModified());
+}
+
+// One step that is refused or fails makes the whole undo fail: what was already copied is put
+// back, the record stays applied; the record as the program wrote it then undoes fine.
+TEST(CorrectionActions, UndoFailsAsAWholeAndPutsBackWhatItCopied) {
+  struct Case {
+    const char* name;
+    QString extra_target;  // a second target after the real one
+    QString extra_note;    // or a file to delete
+  };
+  const std::vector<Case> cases = {
+      {"refused target", ".git/hooks/post-checkout", {}},
+      {"target folder gone", "Weg/AGENTS.md", {}},
+      {"refused delete", {}, "Demo/AGENTS.md"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Corpus f;
+    ASSERT_TRUE(f.apply(C1));
+    const QByteArray after = f.read("AGENTS.md");
+    const QDateTime after_time = QFileInfo(f.path("AGENTS.md")).lastModified();
+    ordered_json written = f.history()[0];
+    ordered_json crafted = written;
+    const QString backup = from_std(written["operations"][0]["backup"].get<std::string>());
+    if (!c.extra_target.isEmpty()) crafted["operations"].push_back(restore_op(backup, f.path(c.extra_target)));
+    if (!c.extra_note.isEmpty()) crafted["created_files"].push_back(to_std(f.path(c.extra_note)));
+    save_history(f.state, {crafted});
+    const auto inside = tree_state(f.root());
+
+    EXPECT_FALSE(f.undo());
+    EXPECT_EQ(f.last().title, QStringLiteral("Rueckgaengig fehlgeschlagen"));
+    EXPECT_FALSE(f.last().text.isEmpty());
+    EXPECT_EQ(f.read("AGENTS.md"), after);
+    EXPECT_EQ(QFileInfo(f.path("AGENTS.md")).lastModified(), after_time);
+    EXPECT_EQ(tree_state(f.root()), inside);
+    EXPECT_EQ(f.history()[0]["status"], "applied");
+
+    save_history(f.state, {written});
+    ASSERT_TRUE(f.undo());
+    EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+    EXPECT_EQ(f.history()[0]["status"], "undone");
+  }
+}
+
+// The same folder opened under another path text (a link to it, a path relative to the current
+// folder) is the same folder: the records written under the first text undo fine.
+TEST(CorrectionActions, UndoFindsTheFolderUnderAnotherPathText) {
+  for (const bool through_link : {true, false}) {
+    SCOPED_TRACE(through_link ? "link" : "relative");
+    Corpus f;
+    ASSERT_TRUE(f.apply(C1));
+    f.clock.advance_seconds(1);
+    ASSERT_TRUE(f.apply(P1));
+    const QString note = from_std(f.history()[1]["created_files"][0].get<std::string>());
+    ASSERT_TRUE(QFileInfo::exists(note));
+
+    QTemporaryDir other;
+    const QString before_cwd = QDir::currentPath();
+    if (through_link) {
+      const QString link = path_join(path_text(other.path()), "ordner");
+      ASSERT_TRUE(QFile::link(f.root(), link));
+      f.state.root = link;
+    } else {
+      ASSERT_TRUE(QDir::setCurrent(path_parent(f.root())));
+      f.state.root = path_name(f.root());
+    }
+    f.state.update_root_dependent_paths();
+    f.load();
+    const bool first = f.undo();
+    const bool second = f.undo();
+    const auto h = load_history(f.state);
+    QDir::setCurrent(before_cwd);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(QFileInfo::exists(note));
+    EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0]["status"], "undone");
+    EXPECT_EQ(h[1]["status"], "undone");
+  }
+}
+
+// A target that is a link to a file outside the folder is refused before anything is written:
+// the outside file, the folder and the history stay as they were.
+TEST(CorrectionActions, TargetLinkedOutsideIsRefused) {
+  QTemporaryDir outside_dir;
+  const QString outside = path_join(path_text(outside_dir.path()), "AGENTS.md");
+  put_file(outside, AGENTS);
+  CorrectionFixture f;
+  f.put("APP-BAUEN.md", "- Runtime unter %LOCALAPPDATA%\\App ablegen.\n");
+  ASSERT_TRUE(QFile::link(outside, f.path("AGENTS.md")));
+  f.load();
+  const auto issues = build_contradiction_issues(f.host);
+  const Issue* c1 = nullptr;
+  for (const auto& i : issues)
+    if (i.title == C1) c1 = &i;
+  ASSERT_NE(c1, nullptr);
+  const auto before = tree_state(f.root());
+  f.dialogs.yes_no_answers = {true};
+  EXPECT_FALSE(apply_selected_issue(f.host, issues, c1->id));
+  ASSERT_FALSE(f.dialogs.calls.empty());
+  EXPECT_EQ(f.dialogs.calls.back().kind, QStringLiteral("error"));
+  EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Korrektur fehlgeschlagen"));
+  EXPECT_EQ(f.dialogs.calls.back().text,
+            QStringLiteral("Das Ziel ist eine Verknuepfung auf eine Datei ausserhalb des Anweisungsordners und wird "
+                           "nicht geaendert: ") + f.path("AGENTS.md"));
+  EXPECT_EQ(file_bytes(outside), AGENTS);
+  EXPECT_EQ(tree_state(f.root()), before);
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_dir));
 }
 
 // A store whose backups folder is a link to somewhere else: nothing there is deleted or copied.
@@ -365,7 +603,8 @@ TEST(CorrectionActions, LinkedStoreIsNotFollowed) {
   save_history(f.state, {old, crafted});
 
   EXPECT_EQ(cleanup_old_corrections(f.state, f.clock), 1);
-  ASSERT_TRUE(f.undo());
+  EXPECT_FALSE(f.undo());
+  EXPECT_EQ(f.last().title, QStringLiteral("Rueckgaengig fehlgeschlagen"));
   EXPECT_EQ(file_bytes(path_join(out, "victim/keep.txt")), QByteArray("keep"));
   EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
 

@@ -43,14 +43,19 @@ class CorrectionFixture {
   QByteArray read(const QString& rel) const { return file_bytes(path(rel)); }
   // Loads the folder into the host's records.
   void load() { host.refresh_all_data(); }
-  ordered_json history() const {
+  // The history as it is on disk now. The fixture keeps what it read until the next call, so
+  // that a loop over a member of the result (`for (op : f.history()[0]["operations"])`) walks
+  // an object that is still alive; copy it to keep it across calls.
+  const ordered_json& history() const {
     const auto doc = read_json_file(state.correction_history);
-    return doc ? *doc : ordered_json::array();
+    last_history_ = doc ? *doc : ordered_json::array();
+    return last_history_;
   }
 
  private:
   QTemporaryDir dir_;
   QString root_;
+  mutable ordered_json last_history_;
 
  public:
   RootState state;

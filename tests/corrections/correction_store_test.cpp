@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/os_error.h"
 #include "common/qt_print.h"
 #include "common/text.h"
 #include "common/text_io.h"
+#include "common/fs_util.h"
 #include "corrections/correction_store.h"
 #include "correction_fixture.h"
+#include "file_size_limit.h"
 
 using namespace tesmara;
 using tesmara::testing::CorrectionFixture;
+using tesmara::testing::FileSizeLimit;
 using tesmara::testing::file_bytes;
 using tesmara::testing::put_file;
 
@@ -240,6 +248,51 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
 
   EXPECT_THROW(make_correction_backup(f.state, "other", f.path("fehlt.md")), FileError);
   EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_backups, "other/fehlt.md")));
+
+  // A copy cut off half way leaves neither a partial backup nor its temporary file.
+  const QString big = f.put("Demo/gross.md", QByteArray(64 * 1024, 'x'));
+  {
+    FileSizeLimit limit(16 * 1024);
+    EXPECT_THROW(make_correction_backup(f.state, "cut", big), FileError);
+  }
+  EXPECT_EQ(QDir(path_join(f.state.correction_backups, "cut/Demo")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A second process writes backups in a loop, the editor's kind (a new name each time) and the
+// correction kind (replacing the last copy), and is killed at random moments: every backup
+// that exists afterwards is whole; cut-off copies leave at most a hidden temporary file.
+TEST(CorrectionStore, BackupsAreWholeOrAbsentAfterAKill) {
+  CorrectionFixture f;
+  QByteArray text;
+  for (int i = 0; text.size() < 512 * 1024; ++i) text += "- Regel " + QByteArray::number(i) + " mit etwas Text.\n";
+  const QString source = f.put("AGENTS.md", text);
+  const QString editor_folder = f.path("versionierung");
+  QDir().mkpath(editor_folder);
+  for (int kill = 0; kill < 200; ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int n = 0;; ++n) {
+        try {
+          copy_file_atomic(source, path_join(editor_folder, QStringLiteral("AGENTS-%1-%2.md.bak").arg(kill).arg(n)),
+                           CopyOverwrite::Refuse);
+          make_correction_backup(f.state, QStringLiteral("id"), source);
+        } catch (const FileError&) {
+          _exit(3);
+        }
+      }
+    }
+    usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(8000)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+  }
+  for (const QString& name : QDir(editor_folder).entryList(QStringList{"*.bak"}, QDir::Files))
+    ASSERT_EQ(file_bytes(path_join(editor_folder, name)), text) << name.toStdString();
+  const QString correction_backup = path_join(f.state.correction_backups, "id/AGENTS.md");
+  if (QFileInfo::exists(correction_backup)) EXPECT_EQ(file_bytes(correction_backup), text);
+  EXPECT_EQ(file_bytes(source), text);
 }
 
 // Identifiers and note names never repeat an earlier one within the same second.

@@ -94,6 +94,15 @@ TEST(PerfectStaging, NothingWithoutRecordAndFailures) {
     EXPECT_FALSE(f.dialogs.calls.back().text.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(f.state.correction_history));
   }
+  {  // A history that cannot be read stops the staging before its first change.
+    Staging f;
+    QDir().mkpath(f.state.correction_history);
+    EXPECT_FALSE(stage_perfect_record(f.host).has_value());
+    EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Vormerken fehlgeschlagen"));
+    EXPECT_TRUE(f.dialogs.calls.back().text.contains(f.state.correction_history));
+    EXPECT_FALSE(QFileInfo::exists(f.state.correction_backups));
+    EXPECT_FALSE(QFileInfo::exists(f.state.correction_notes));
+  }
   {  // The notes folder is blocked by a file: the backup stays, no record.
     Staging f;
     f.put("versionierung/tesmara-korrekturen/notizen", "kein Ordner");

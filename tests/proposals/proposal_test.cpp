@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "common/qt_print.h"
 #include "common/text.h"
@@ -144,8 +145,9 @@ TEST(ProposalAcceptance, AcceptEntryFourThenUndo) {
   // The same entry again changes nothing and is still recorded.
   ASSERT_TRUE(f.accept(4));
   const QByteArray agents_after = f.read("AGENTS.md");
-  EXPECT_EQ(f.history().size(), 2u);
-  for (const auto& op : f.history()[1]["operations"]) EXPECT_EQ(op["changed"], false);
+  const ordered_json second = f.history();
+  ASSERT_EQ(second.size(), 2u);
+  for (const auto& op : second[1]["operations"]) EXPECT_EQ(op["changed"], false);
 
   f.dialogs.yes_no_answers = {true, true};
   ASSERT_TRUE(undo_last_correction(f.host));
@@ -205,19 +207,46 @@ TEST(ProposalAcceptance, ChecksBeforeAnyWrite) {
   EXPECT_EQ(f.history().size(), 1u);
 }
 
-// A history that cannot be written: the earlier appends and backups stay, no record.
-TEST(ProposalAcceptance, FailureKeepsEarlierStepsAndAddsNoRecord) {
+// A history that cannot be read stops the acceptance before its first change: no appended
+// section, no backup, no record.
+TEST(ProposalAcceptance, UnreadableHistoryStopsBeforeAnyChange) {
   Central f;
   QDir().mkpath(f.state.correction_history);
   EXPECT_FALSE(f.accept(4));
   EXPECT_EQ(f.dialogs.calls.back().kind, QStringLiteral("error"));
   EXPECT_EQ(f.dialogs.calls.back().title, QStringLiteral("Übernahme fehlgeschlagen"));
-  EXPECT_FALSE(f.dialogs.calls.back().text.isEmpty());
-  for (const char* name : {"AGENTS.md", "APP-BAUEN.md", "WEBSEITE-BAUEN.md"}) {
-    EXPECT_TRUE(f.read(name).contains("## Vorschlag aus Erinnerungen: Logo zuerst")) << name;
-    EXPECT_TRUE(QFileInfo::exists(path_join(f.state.correction_backups,
-                                            QStringList{"20260605-140309-logo-zuerst-bei-neuen-apps-und-w", name})));
-  }
-  EXPECT_TRUE(load_history(f.state).empty());
+  EXPECT_TRUE(f.dialogs.calls.back().text.contains(f.state.correction_history));
+  EXPECT_EQ(f.read("AGENTS.md"), AGENTS);
+  EXPECT_EQ(f.read("APP-BAUEN.md"), APP);
+  EXPECT_EQ(f.read("WEBSEITE-BAUEN.md"), WEB);
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_backups));
   EXPECT_EQ(f.proposal_redraws, 0);
+}
+
+// A target that is a link to a file outside the folder is refused before the question: the
+// outside file stays as it was, and nothing is written into the folder.
+TEST(ProposalAcceptance, TargetLinkedOutsideIsRefused) {
+  QTemporaryDir outside_dir;
+  const QString outside = path_join(path_text(outside_dir.path()), "AGENTS.md");
+  Central f;
+  QFile::rename(f.path("AGENTS.md"), outside);
+  ASSERT_TRUE(QFile::link(outside, f.path("AGENTS.md")));
+  f.load();
+  for (const char* lang : {"de", "en"}) {
+    f.host.set_lang(QString::fromLatin1(lang));
+    f.dialogs.calls.clear();
+    EXPECT_FALSE(f.accept(4));
+    ASSERT_EQ(f.dialogs.calls.size(), 1u) << lang;
+    EXPECT_EQ(f.dialogs.calls[0].kind, QStringLiteral("error"));
+    if (f.host.lang() == QStringLiteral("de"))
+      EXPECT_EQ(f.dialogs.calls[0].text, QStringLiteral("Das Ziel ist eine Verknüpfung auf eine Datei außerhalb des "
+                                                        "Anweisungsordners und wird nicht geändert: ") + f.path("AGENTS.md"));
+  }
+  EXPECT_EQ(f.dialogs.calls[0].title, QStringLiteral("Apply failed"));
+  EXPECT_EQ(f.dialogs.calls[0].text,
+            QStringLiteral("The target is a symbolic link to a file outside the instruction folder and is not changed: ") +
+                f.path("AGENTS.md"));
+  EXPECT_EQ(file_bytes(outside), AGENTS);
+  EXPECT_EQ(f.read("APP-BAUEN.md"), APP);
+  EXPECT_FALSE(QFileInfo::exists(f.state.correction_dir));
 }

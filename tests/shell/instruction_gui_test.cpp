@@ -12,6 +12,7 @@
 #include "common/path_text.h"
 #include "common/text_io.h"
 #include "corpus/file_tree_view.h"
+#include "file_size_limit.h"
 #include "gui_fixture.h"
 #include "widgets/tooltip.h"
 
@@ -605,4 +606,26 @@ TEST(InstructionGuiViews, ProgramViewsFollowLoadsSavesAndSwitches) {
   gui.refresh_all_data();
   EXPECT_EQ(gui.current()->path, beta);
   EXPECT_TRUE(f.dialogs.of_kind("error").empty());
+}
+
+// A backup copy cut off half way (a full disk, a killed program) never stands under the backup's
+// name: the save fails, and the backup is absent rather than partial; the file stays whole.
+TEST(InstructionGuiEditor, BackupIsWholeOrAbsent) {
+  GuiFixture f;
+  f.put_corpus();
+  const QByteArray big = QByteArray("# Globale Arbeitsregeln\n") + QByteArray(64 * 1024, 'x') + "\n";
+  const QString agents = f.put(QStringLiteral("AGENTS.md"), big);
+  InstructionGui& gui = f.start();
+  click_item(gui, item_for(gui, agents));
+  f.type(QStringLiteral("- neu"));
+  {
+    FileSizeLimit limit(16 * 1024);
+    gui.save_current();
+  }
+  ASSERT_EQ(f.dialogs.of_kind("error").size(), 1u);
+  EXPECT_EQ(f.dialogs.of_kind("error").back().title, QStringLiteral("Speichern fehlgeschlagen"));
+  EXPECT_EQ(QDir(path_join(f.root, QStringLiteral("versionierung"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList());
+  EXPECT_EQ(f.bytes(agents), big);
+  EXPECT_TRUE(gui.dirty());
 }
