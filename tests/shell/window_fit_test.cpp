@@ -215,7 +215,7 @@ class WindowFit : public ::testing::Test {
 };
 
 TEST_F(WindowFit, EveryTabShowsWholeTextsFromTheSmallestToTheDefaultSize) {
-  for (const QString lang : {QStringLiteral("de"), QStringLiteral("en")}) {
+  for (const QString& lang : {QStringLiteral("de"), QStringLiteral("en")}) {
     f.start_with_program_views(lang);
     if (lang == QStringLiteral("de")) {
       // A carried-out recommendation and an accepted proposal, so their marks are walked too.
@@ -226,7 +226,7 @@ TEST_F(WindowFit, EveryTabShowsWholeTextsFromTheSmallestToTheDefaultSize) {
       settle();
       ASSERT_TRUE(f.dialogs.yes_no_answers.empty());
     }
-    for (const QSize size : {QSize(920, 560), QSize(1024, 640), QSize(1180, 760)}) walk(lang, size);
+    for (const QSize& size : {QSize(920, 560), QSize(1024, 640), QSize(1180, 760)}) walk(lang, size);
     f.gui.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
