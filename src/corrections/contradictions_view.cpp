@@ -342,7 +342,9 @@ QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
   table->setColumnWidth(0, 150);
   table->setColumnWidth(1, 90);
   table->setColumnWidth(2, 760);
-  table->setMinimumHeight(QFontMetrics(table->font()).lineSpacing() * 3);
+  // However small the window, the newest correction stays whole above the scroll bar.
+  table->setMinimumHeight(table->header()->sizeHint().height() + QFontMetrics(table->font()).height() + 6 +
+                          table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth());
   history_ = table;
   column->addWidget(table, 1);
   return pane;

@@ -477,18 +477,7 @@ QWidget* InstructionGui::_build_split(QWidget* parent) {
   proposals_view_->build(notebook);
   help_view_->build(notebook);
   side_by_side_view_->build(notebook);
-  // The tab area is never narrower than its widest page and its widest tab button need, so
-  // nothing is cut off at the right wherever the divider stands; in the window's minimum width
-  // the file pane keeps 300 pixels for its tree, and dragged it keeps 180.
-  constexpr int FILE_PANE_MIN = 180;
-  constexpr int FILE_PANE_KEPT = 300;
-  left->setMinimumWidth(FILE_PANE_MIN);
-  int need = 0;
-  for (int i = 0; i < notebook->count(); ++i) need = std::max(need, notebook->widget(i)->minimumSizeHint().width());
-  for (const auto& [page, b] : visible_tabs_)
-    if (b) need = std::max(need, b->sizeHint().width() + 2 * tab_bar->frameWidth());
-  const int budget = window_->minimumWidth() - FILE_PANE_KEPT - split->handleWidth() - 12 - 2;
-  notebook->setMinimumWidth(std::min(need, budget));
+  set_pane_minimums(split, left, notebook, tab_bar, window_->minimumWidth());
 
   split->addWidget(left);
   split->addWidget(right);

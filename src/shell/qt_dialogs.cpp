@@ -81,6 +81,11 @@ bool QtDialogs::german() const { return lang_ && lang_() == QStringLiteral("de")
 
 void QtDialogs::follow_language() const { use_qt_translations(german() ? QStringLiteral("de") : QStringLiteral("en")); }
 
+void QtDialogs::prepare_file_dialog() const {
+  keep_dialog_state_private();
+  follow_language();
+}
+
 void QtDialogs::information(const QString& title, const QString& text) {
   follow_language();
   run_box(parent_, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok, german());
@@ -98,7 +103,7 @@ bool QtDialogs::ask_yes_no(const QString& title, const QString& text) {
 }
 
 std::optional<QString> QtDialogs::choose_folder(const QString& title, const QString& start_dir) {
-  follow_language();
+  prepare_file_dialog();
   const QString dir = QFileDialog::getExistingDirectory(parent_, title, start_dir, QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dir);
@@ -107,7 +112,7 @@ std::optional<QString> QtDialogs::choose_folder(const QString& title, const QStr
 std::optional<QString> QtDialogs::save_as(const QString& title, const QString& initial_dir,
                                           const QString& initial_file, const QString& default_ext,
                                           const QList<FileType>& types) {
-  follow_language();
+  prepare_file_dialog();
   QStringList filters;
   for (const auto& t : types) {
     QString pattern = t.pattern;

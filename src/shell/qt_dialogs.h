@@ -15,8 +15,9 @@ void use_qt_translations(const QString& lang);
 bool qt_translations_installed();
 
 // Qt's file dialogs remember their folder, view and sidebar in a "QtProject" settings file in
-// the user's configuration folder. Points that file into a folder of this process, removed when
-// the process ends, so the program writes nothing into the user's home it does not own.
+// the user's configuration folder. Points that file into a folder of this process in the
+// temporary folder, made when the first file dialog opens and removed when the process ends,
+// so the program writes nothing into the user's home it does not own.
 void keep_dialog_state_private();
 
 class QtDialogs : public Dialogs {
@@ -24,9 +25,7 @@ class QtDialogs : public Dialogs {
   // `lang` gives the current interface language ("de" or "en"); the Yes/No buttons and Qt's own
   // texts in the file dialogs follow it.
   explicit QtDialogs(QWidget* parent, std::function<QString()> lang = {})
-      : parent_(parent), lang_(std::move(lang)) {
-    keep_dialog_state_private();
-  }
+      : parent_(parent), lang_(std::move(lang)) {}
   void set_parent(QWidget* parent) { parent_ = parent; }
 
   void information(const QString& title, const QString& text) override;
@@ -40,6 +39,8 @@ class QtDialogs : public Dialogs {
   bool german() const;
   // Qt's own texts in the current language, before a dialog opens.
   void follow_language() const;
+  // The same before a file dialog opens, which also keeps the dialog's state private.
+  void prepare_file_dialog() const;
   QPointer<QWidget> parent_;
   std::function<QString()> lang_;
 };

@@ -2,8 +2,12 @@
 #include "shell/tab_views.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 #include "compare/perfect_view.h"
 #include "compare/side_by_side_view.h"
@@ -46,6 +50,20 @@ template std::unique_ptr<PerfectTabView> make_placeholder_view<PerfectTabView>(
     GuiHost&, std::vector<std::pair<QString, QString>>);
 template std::unique_ptr<ContrastTabView> make_placeholder_view<ContrastTabView>(
     GuiHost&, std::vector<std::pair<QString, QString>>);
+
+void set_pane_minimums(QSplitter* split, QWidget* file_pane, QStackedWidget* notebook, QFrame* tab_bar,
+                       int window_min_width) {
+  constexpr int FILE_PANE_MIN = 180;
+  constexpr int FILE_PANE_KEPT = 300;
+  constexpr int NOTEBOOK_PADDING = 2 * 6;  // left and right of the notebook and the tab bar
+  file_pane->setMinimumWidth(FILE_PANE_MIN);
+  int need = 0;
+  for (int i = 0; i < notebook->count(); ++i) need = std::max(need, notebook->widget(i)->minimumSizeHint().width());
+  for (const QPushButton* b : tab_bar->findChildren<QPushButton*>())
+    need = std::max(need, b->sizeHint().width() + 2 * tab_bar->frameWidth());
+  const int budget = window_min_width - FILE_PANE_KEPT - split->handleWidth() - NOTEBOOK_PADDING - 2;
+  notebook->setMinimumWidth(std::min(need, budget));
+}
 
 TabViewFactories default_tab_view_factories() {
   TabViewFactories f;

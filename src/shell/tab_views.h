@@ -8,7 +8,18 @@
 
 #include "corpus/gui_host.h"
 
+class QFrame;
+class QSplitter;
+class QStackedWidget;
+
 namespace tesmara {
+
+// The minimum widths of the two panes of the window's split: the tab area (the notebook, whose
+// pages are all built) is never narrower than its widest page and its widest tab button need,
+// so nothing is cut off at the right wherever the divider stands; within the window's minimum
+// width the file pane keeps 300 pixels, and dragged it keeps 180.
+void set_pane_minimums(QSplitter* split, QWidget* file_pane, QStackedWidget* notebook, QFrame* tab_bar,
+                       int window_min_width);
 
 // The factories the program uses.
 TabViewFactories default_tab_view_factories();

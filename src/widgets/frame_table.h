@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "widgets/wrap_label.h"
 
@@ -36,23 +38,31 @@ class WrapCell : public WrapLabel {
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
   int heightForWidth(int width) const override {
-    if (width != hfw_width_ || !hfw_text_.isSharedWith(text())) {
-      hfw_height_ = WrapLabel::heightForWidth(width);
-      hfw_width_ = width;
+    // Layouts ask in turns for a few widths (probes and the real one): the last few answers
+    // for the current text are kept.
+    if (!hfw_valid_ || !hfw_text_.isSharedWith(text())) {
       hfw_text_ = text();
+      hfw_.fill({-1, 0});
+      hfw_valid_ = true;
     }
-    return hfw_height_;
+    for (const auto& [w, h] : hfw_)
+      if (w == width) return h;
+    const int height = WrapLabel::heightForWidth(width);
+    hfw_[hfw_next_] = {width, height};
+    hfw_next_ = (hfw_next_ + 1) % hfw_.size();
+    return height;
   }
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_width_ = -1;
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hfw_valid_ = false;
     WrapLabel::changeEvent(event);
   }
 
  private:
-  mutable int hfw_width_ = -1;
-  mutable int hfw_height_ = 0;
+  mutable std::array<std::pair<int, int>, 4> hfw_{};  // (width, height), width -1 when empty
+  mutable bool hfw_valid_ = false;
+  mutable size_t hfw_next_ = 0;
   mutable QString hfw_text_;
 };
 

@@ -13,13 +13,12 @@ namespace tesmara {
 QSize lay_out_wrapped(QTextLayout& layout, const QString& text, const QFont& font, int width,
                       Qt::Alignment alignment) {
   QString shown = text;
-  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  if (shown.contains(QLatin1Char('\n'))) shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
   layout.setText(shown);
   layout.setFont(font);
   QTextOption option(alignment & Qt::AlignHorizontal_Mask);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
-  layout.setCacheEnabled(true);
   const qreal line_width = std::max(1, width);
   qreal height = 0;
   qreal widest = 0;
@@ -72,7 +71,28 @@ QRect WrapLabel::text_rect_for_width(int width) const {
 
 QRect WrapLabel::text_rect() const { return text_rect_for_width(width()); }
 
+namespace {
+
+constexpr int WORD_WRAP = Qt::TextWordWrap | Qt::TextExpandTabs;
+
+// The text wrapped at word boundaries only, as QLabel and QPainter::drawText wrap it; wider
+// than `width` when a word does not fit.
+QRect word_wrapped(const QFontMetrics& fm, const QString& text, int width, Qt::Alignment alignment) {
+  return fm.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20),
+                         WORD_WRAP | static_cast<int>(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop, text);
+}
+
+}  // namespace
+
 QSize WrapLabel::text_size(int text_width) const {
+  // Wrapping at word boundaries is the common case and the cheap one; only a word wider than
+  // the line needs the layout that breaks inside words.
+  const QFontMetrics fm = fontMetrics();
+  const QRect words = word_wrapped(fm, text(), text_width, alignment());
+  if (words.width() <= std::max(1, text_width)) return words.size();
+  // Layouts probe widths of a few pixels that no cell keeps; breaking every character onto a
+  // line of its own there would cost much and tell nothing.
+  if (text_width < 4 * fm.averageCharWidth()) return words.size();
   QTextLayout layout;
   return lay_out_wrapped(layout, text(), font(), text_width, alignment());
 }
@@ -97,17 +117,22 @@ int WrapLabel::heightForWidth(int width) const {
 }
 
 void WrapLabel::paintEvent(QPaintEvent* event) {
-  // The frame as QFrame draws it; the text laid out for the label's width.
+  // The frame as QFrame draws it; the text wrapped for the label's width.
   QFrame::paintEvent(event);
   const QRect r = text_rect();
+  QPainter painter(this);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  painter.setClipRect(contentsRect());
+  const QRect words = word_wrapped(fontMetrics(), text(), r.width(), alignment());
+  if (words.width() <= std::max(1, r.width()) || r.width() < 4 * fontMetrics().averageCharWidth()) {
+    painter.drawText(r, WORD_WRAP | static_cast<int>(alignment()), text());
+    return;
+  }
   QTextLayout layout;
   const QSize size = lay_out_wrapped(layout, text(), font(), r.width(), alignment());
   int y = r.top();
   if (alignment() & Qt::AlignVCenter) y += (r.height() - size.height()) / 2;
   else if (alignment() & Qt::AlignBottom) y = r.bottom() + 1 - size.height();
-  QPainter painter(this);
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-  painter.setClipRect(contentsRect());
   layout.draw(&painter, QPointF(r.left(), y));
 }
 

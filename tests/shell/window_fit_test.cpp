@@ -192,14 +192,15 @@ class WindowFit : public ::testing::Test {
       int index = 0;
       for (const auto& [page, b] : gui.visible_tabs()) {
         ++index;
-        if (page == side_by_side_page()) continue;  // its control row and cells are drawn by its own view
+        // On the side-by-side tab only the parts outside its page are checked: its control row
+        // and cells are drawn by a view of their own.
         gui.select_visible_tab(page);
         settle();
         const QStringList faults = cut_off(window, side_by_side_page());
         EXPECT_TRUE(faults.isEmpty()) << lang.toStdString() << " " << size.width() << "x" << size.height()
                                       << ", divider " << d.name << ", tab \"" << b->text().toStdString() << "\":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
-        if (!shots.isEmpty() && QString::fromLatin1(d.name) == QStringLiteral("start")) {
+        if (!shots.isEmpty() && QString::fromLatin1(d.name) == QStringLiteral("start") && size.width() != 1024) {
           QDir().mkpath(shots);
           window->grab().save(QDir(shots).filePath(
               QStringLiteral("%1-%2x%3-%4.png").arg(lang).arg(size.width()).arg(size.height()).arg(index)));
@@ -213,8 +214,8 @@ class WindowFit : public ::testing::Test {
   QString shots;
 };
 
-TEST_F(WindowFit, EveryTabShowsWholeTextsAtBothSizesInBothLanguages) {
-  for (const QString lang : {QStringLiteral("de"), QStringLiteral("en")}) {
+TEST_F(WindowFit, EveryTabShowsWholeTextsFromTheSmallestToTheDefaultSize) {
+  for (const QString& lang : {QStringLiteral("de"), QStringLiteral("en")}) {
     f.start_with_program_views(lang);
     if (lang == QStringLiteral("de")) {
       // A carried-out recommendation and an accepted proposal, so their marks are walked too.
@@ -225,7 +226,7 @@ TEST_F(WindowFit, EveryTabShowsWholeTextsAtBothSizesInBothLanguages) {
       settle();
       ASSERT_TRUE(f.dialogs.yes_no_answers.empty());
     }
-    for (const QSize size : {QSize(920, 560), QSize(1180, 760)}) walk(lang, size);
+    for (const QSize& size : {QSize(920, 560), QSize(1024, 640), QSize(1180, 760)}) walk(lang, size);
     f.gui.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
