@@ -104,10 +104,9 @@ struct AllFindings {
   std::vector<Finding> contradictions;
 };
 
+// The contradictions' fingerprints (file_audits gives the files' their own).
 void fingerprint(AllFindings& all) {
   std::vector<Finding*> list;
-  for (FileAudit& f : all.files)
-    for (Finding& finding : f.findings) list.push_back(&finding);
   for (Finding& finding : all.contradictions) list.push_back(&finding);
   assign_fingerprints(list);
 }
