@@ -74,6 +74,12 @@ TEST_F(AuditCi, SarifIsValidOnTheDemoAndWithEveryRuleFiring) {
     }
   }
   EXPECT_EQ(schema_violations(logs), QString());
+  // --output writes the same log.
+  const QString file = sandbox_.filePath(QStringLiteral("report.sarif"));
+  const ExeResult written = run({"report", "--format", "sarif", "--root", all, "--output", file});
+  EXPECT_EQ(written.code, 0) << written.err.toStdString();
+  EXPECT_TRUE(written.out.isEmpty());
+  EXPECT_EQ(file_bytes(file), logs[3]);
   // The validator itself rejects a broken log.
   QByteArray broken = logs.back();
   broken.replace("\"level\": \"error\"", "\"level\": \"fatal\"");
