@@ -98,13 +98,13 @@ std::vector<FileAudit> collect_file_audits(AppHost& host, Progress& progress) {
   return files;
 }
 
-// The findings of the files and of the contradictions, fingerprinted together.
+// The findings of the files and of the contradictions.
 struct AllFindings {
   std::vector<FileAudit> files;
   std::vector<Finding> contradictions;
 };
 
-// The contradictions' fingerprints (file_audits gives the files' their own).
+// The contradictions' fingerprints (file_audits fingerprints the file findings).
 void fingerprint(AllFindings& all) {
   std::vector<Finding*> list;
   for (Finding& finding : all.contradictions) list.push_back(&finding);

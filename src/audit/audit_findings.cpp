@@ -83,7 +83,6 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
     f.message = loss ? loss_message : details_message;
     const auto [start, end] = line_range(r.left_line);
     f.places.push_back(FindingPlace{record.path, relative, start, end, r.text});
-    f.ampel = row.ampel;
     out.findings.push_back(std::move(f));
   }
   if (row.ampel == QStringLiteral("gelb")) {
@@ -94,7 +93,6 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
                    QStringLiteral("The perfect version adds %1 row(s), the traffic light is yellow."))
                     .arg(row.right_only);
     f.places.push_back(FindingPlace{record.path, relative, 0, 0, QString()});
-    f.ampel = row.ampel;
     out.findings.push_back(std::move(f));
   }
   // Every fingerprint key holds the file's path, so repeats can only come from this file: the

@@ -35,7 +35,6 @@ struct Finding {
   std::vector<FindingPlace> places;  // the first one is the primary place; never empty
   QString fingerprint;               // hex; set by assign_fingerprints
   QString issue_id;                  // contradictions only
-  QString ampel;                     // file findings only: the file's traffic light
 };
 
 // A file's audit row with its findings.
