@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -49,15 +50,19 @@ void report_in_process(benchmark::State& state, const QString& format) {
   state.counters["report_bytes"] = static_cast<double>(bytes);
 }
 
+// The report written to a file with --output, as a CI step keeps it (reading megabytes through
+// a pipe into this process would measure the pipe).
 void report_executable(benchmark::State& state, const QString& format) {
   const QString root = workspace();
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("report.") + format);
   for (auto _ : state) {
     QProcess p;
     p.start(QStringLiteral(TESMARA_AUDIT_EXE), {QStringLiteral("report"), QStringLiteral("--root"), root,
-                                                QStringLiteral("--format"), format});
+                                                QStringLiteral("--format"), format, QStringLiteral("--output"), file});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("audit failed");
-    benchmark::DoNotOptimize(p.readAllStandardOutput().size());
   }
+  state.counters["report_bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 
 void BM_AuditReportJsonInProcess(benchmark::State& state) { report_in_process(state, QStringLiteral("json")); }

@@ -98,16 +98,15 @@ std::vector<FileAudit> collect_file_audits(AppHost& host, Progress& progress) {
   return files;
 }
 
-// The findings of the files and of the contradictions, fingerprinted together.
+// The findings of the files and of the contradictions.
 struct AllFindings {
   std::vector<FileAudit> files;
   std::vector<Finding> contradictions;
 };
 
+// The contradictions' fingerprints (file_audits fingerprints the file findings).
 void fingerprint(AllFindings& all) {
   std::vector<Finding*> list;
-  for (FileAudit& f : all.files)
-    for (Finding& finding : f.findings) list.push_back(&finding);
   for (Finding& finding : all.contradictions) list.push_back(&finding);
   assign_fingerprints(list);
 }

@@ -27,6 +27,26 @@ std::pair<int, int> line_range(const QString& span) {
   return {start, std::max(start, end)};
 }
 
+QString hash_of(const QByteArray& key) {
+  return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QByteArray key_of(const Finding& f) {
+  const FindingPlace& place = f.places.front();
+  return f.rule.toUtf8() + '\n' + place.relative.toUtf8() + '\n' + fingerprint_text(place.text).toUtf8();
+}
+
+// Fingerprints of the findings in order; a repeat of a key gets its occurrence number mixed in.
+void fingerprint_sequence(std::vector<Finding*>& findings) {
+  QHash<QByteArray, int> seen;
+  for (Finding* f : findings) {
+    QByteArray key = key_of(*f);
+    const int occurrence = ++seen[key];
+    if (occurrence > 1) key += '\n' + QByteArray::number(occurrence);
+    f->fingerprint = hash_of(key);
+  }
+}
+
 FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& statuses, const QString& lang) {
   std::vector<CriticalRow> critical;
   const ContrastMetrics m = semantic_contrast_metrics(record, critical);
@@ -49,11 +69,11 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
 
   const QString relative = relative_to_folder(record.path, root);
   const QString loss_message =
-      tr(lang, QStringLiteral("Möglicher Bedeutungsverlust: die perfekte Fassung enthält diese Stelle nicht."),
-         QStringLiteral("Possible loss of meaning: the perfect version does not keep this passage."));
+      tr(lang, QStringLiteral("Die perfekte Fassung enthält diese Stelle nicht."),
+         QStringLiteral("The perfect version does not keep this passage."));
   const QString details_message =
-      tr(lang, QStringLiteral("Kritische Details prüfen: ein kritisches Detail dieser Stelle fehlt in der perfekten Fassung."),
-         QStringLiteral("Check critical details: a critical detail of this passage is missing from the perfect version."));
+      tr(lang, QStringLiteral("Ein kritisches Detail dieser Stelle fehlt in der perfekten Fassung."),
+         QStringLiteral("A critical detail of this passage is missing from the perfect version."));
   out.findings.reserve(critical.size() + 1);
   for (const CriticalRow& r : critical) {
     const bool loss = r.meaning_loss;
@@ -63,7 +83,6 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
     f.message = loss ? loss_message : details_message;
     const auto [start, end] = line_range(r.left_line);
     f.places.push_back(FindingPlace{record.path, relative, start, end, r.text});
-    f.ampel = row.ampel;
     out.findings.push_back(std::move(f));
   }
   if (row.ampel == QStringLiteral("gelb")) {
@@ -74,9 +93,14 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
                    QStringLiteral("The perfect version adds %1 row(s), the traffic light is yellow."))
                     .arg(row.right_only);
     f.places.push_back(FindingPlace{record.path, relative, 0, 0, QString()});
-    f.ampel = row.ampel;
     out.findings.push_back(std::move(f));
   }
+  // Every fingerprint key holds the file's path, so repeats can only come from this file: the
+  // fingerprints are made here, on the worker thread.
+  std::vector<Finding*> list;
+  list.reserve(out.findings.size());
+  for (Finding& f : out.findings) list.push_back(&f);
+  fingerprint_sequence(list);
   return out;
 }
 
@@ -219,26 +243,6 @@ std::vector<Finding> contradiction_findings(const std::vector<Issue>& issues, co
 
 QString fingerprint_text(const QString& text) { return lower(text).simplified(); }
 
-void assign_fingerprints(std::vector<Finding*>& findings) {
-  auto key_of = [](const Finding& f) {
-    const FindingPlace& place = f.places.front();
-    return f.rule.toUtf8() + '\n' + place.relative.toUtf8() + '\n' + fingerprint_text(place.text).toUtf8();
-  };
-  auto hash_of = [](const QByteArray& key) {
-    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
-  };
-  // The keys and hashes on several threads; only repeats are hashed again, in order.
-  std::vector<QByteArray> keys(findings.size());
-  parallel_for(findings.size(), 256, std::min(usable_cores(), 8u), [&](size_t i) {
-    keys[i] = key_of(*findings[i]);
-    findings[i]->fingerprint = hash_of(keys[i]);
-  });
-  QHash<QByteArray, int> seen;
-  seen.reserve(static_cast<qsizetype>(findings.size()));
-  for (size_t i = 0; i < findings.size(); ++i) {
-    const int occurrence = ++seen[keys[i]];
-    if (occurrence > 1) findings[i]->fingerprint = hash_of(keys[i] + '\n' + QByteArray::number(occurrence));
-  }
-}
+void assign_fingerprints(std::vector<Finding*>& findings) { fingerprint_sequence(findings); }
 
 }  // namespace tesmara

@@ -35,7 +35,6 @@ struct Finding {
   std::vector<FindingPlace> places;  // the first one is the primary place; never empty
   QString fingerprint;               // hex; set by assign_fingerprints
   QString issue_id;                  // contradictions only
-  QString ampel;                     // file findings only: the file's traffic light
 };
 
 // A file's audit row with its findings.
@@ -45,7 +44,7 @@ struct FileAudit {
 };
 
 // The audit rows and file findings of all records, in record order, computed on several
-// threads; the rows equal audit_rows for the same records.
+// threads, the findings with their fingerprints; the rows equal audit_rows for the same records.
 std::vector<FileAudit> file_audits(const std::vector<Record>& records, const QString& root,
                                    const QString& review_status_file, const QString& lang,
                                    const std::function<void(size_t done, size_t total)>& progress = {});
@@ -58,7 +57,8 @@ std::vector<Finding> contradiction_findings(const std::vector<Issue>& issues, co
 // The text a fingerprint is taken of: lower-cased, white space runs as one blank, trimmed.
 QString fingerprint_text(const QString& text);
 // Sets each finding's fingerprint from its rule, its primary place's relative path and its
-// normalised text; a repeat of the same triple gets its occurrence number mixed in.
+// normalised text; a repeat of the same triple gets its occurrence number mixed in. (file_audits
+// sets them for the file findings.)
 void assign_fingerprints(std::vector<Finding*>& findings);
 
 // The path relative to the instruction folder with "/" between the parts; the path text

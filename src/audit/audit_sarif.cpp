@@ -61,31 +61,47 @@ void append_quoted(QByteArray& out, const QString& text) {
   out += '"';
 }
 
+// Texts many results share, quoted once per slice.
+struct QuoteCache {
+  QString message, relative;
+  QByteArray quoted_message, quoted_uri;
+};
+
 // One result on one line: rule, level, message, one location per place, fingerprint.
-void append_result(QByteArray& out, const Finding& f) {
-  out += "{\"ruleId\": ";
+void append_result(QByteArray& out, const Finding& f, QuoteCache& cache) {
+  out += "{\"ruleId\":";
   append_quoted(out, f.rule);
-  if (const int index = rule_index(f.rule); index >= 0) out += ", \"ruleIndex\": " + QByteArray::number(index);
-  out += ", \"level\": ";
+  if (const int index = rule_index(f.rule); index >= 0) out += ",\"ruleIndex\":" + QByteArray::number(index);
+  out += ",\"level\":";
   append_quoted(out, f.level);
-  out += ", \"message\": {\"text\": ";
-  append_quoted(out, f.message);
-  out += "}, \"locations\": [";
+  out += ",\"message\":{\"text\":";
+  if (f.message != cache.message || cache.quoted_message.isEmpty()) {
+    cache.message = f.message;
+    cache.quoted_message.clear();
+    append_quoted(cache.quoted_message, f.message);
+  }
+  out += cache.quoted_message;
+  out += "},\"locations\":[";
   bool first = true;
   for (const FindingPlace& place : f.places) {
-    if (!first) out += ", ";
+    if (!first) out += ",";
     first = false;
-    out += "{\"physicalLocation\": {\"artifactLocation\": {\"uri\": ";
-    append_quoted(out, uri_of(place.relative));
-    out += ", \"uriBaseId\": \"";
+    out += "{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
+    if (place.relative != cache.relative || cache.quoted_uri.isEmpty()) {
+      cache.relative = place.relative;
+      cache.quoted_uri.clear();
+      append_quoted(cache.quoted_uri, uri_of(place.relative));
+    }
+    out += cache.quoted_uri;
+    out += ",\"uriBaseId\":\"";
     out += kBaseId;
-    out += "\"}, \"region\": {\"startLine\": " + QByteArray::number(std::max(1, place.start_line));
-    if (place.end_line > place.start_line) out += ", \"endLine\": " + QByteArray::number(place.end_line);
+    out += "\"},\"region\":{\"startLine\":" + QByteArray::number(std::max(1, place.start_line));
+    if (place.end_line > place.start_line) out += ",\"endLine\":" + QByteArray::number(place.end_line);
     out += "}}}";
   }
-  out += "], \"partialFingerprints\": {\"";
+  out += "],\"partialFingerprints\":{\"";
   out += kFingerprintKey;
-  out += "\": ";
+  out += "\":";
   append_quoted(out, f.fingerprint);
   out += "}}";
 }
@@ -188,10 +204,12 @@ QByteArray sarif_log(const std::vector<const Finding*>& findings, const QString&
   std::vector<QByteArray> parts(slices);
   parallel_for(slices, 1, std::min(usable_cores(), 8u), [&](size_t s) {
     QByteArray& part = parts[s];
+    QuoteCache cache;
     const size_t end = std::min(findings.size(), (s + 1) * kSlice);
+    part.reserve(static_cast<qsizetype>((end - s * kSlice) * 448));
     for (size_t i = s * kSlice; i < end; ++i) {
       part += i == 0 ? "\n        " : ",\n        ";
-      append_result(part, *findings[i]);
+      append_result(part, *findings[i], cache);
     }
   });
 

@@ -29,7 +29,9 @@ class AuditCi : public AuditExe {
   }
 
   // Validates each log with the committed schema; the violations, empty when all are valid.
+  // (scripts/install-deps installs the validator; a machine without it fails here.)
   QString schema_violations(const QList<QByteArray>& logs) {
+    if (kPython.endsWith(QStringLiteral("NOTFOUND"))) return QStringLiteral("python3 not found at configure time");
     QStringList files;
     for (qsizetype i = 0; i < logs.size(); ++i) {
       const QString file = sandbox_.filePath(QStringLiteral("log-%1.sarif").arg(i));
@@ -74,6 +76,12 @@ TEST_F(AuditCi, SarifIsValidOnTheDemoAndWithEveryRuleFiring) {
     }
   }
   EXPECT_EQ(schema_violations(logs), QString());
+  // --output writes the same log.
+  const QString file = sandbox_.filePath(QStringLiteral("report.sarif"));
+  const ExeResult written = run({"report", "--format", "sarif", "--root", all, "--output", file});
+  EXPECT_EQ(written.code, 0) << written.err.toStdString();
+  EXPECT_TRUE(written.out.isEmpty());
+  EXPECT_EQ(file_bytes(file), logs[3]);
   // The validator itself rejects a broken log.
   QByteArray broken = logs.back();
   broken.replace("\"level\": \"error\"", "\"level\": \"fatal\"");
@@ -178,6 +186,8 @@ TEST_F(AuditCi, GithubCommandsNameFilesFromTheWorkingFolder) {
   const QString root = copy_fixture(kDemo, QStringLiteral("work/instructions"));
   // A project whose name holds every character a property must escape; a yellow file in it.
   put_file(root + QStringLiteral("/a,b:c%d/AGENTS.md"), "# Regeln\n\n- Immer kurz.\n");
+  // A folder name that tries to start a command of its own, with a colour on the way.
+  put_file(root + QStringLiteral("/x\n::error file=evil::injected\x1b[31m/AGENTS.md"), "# Regeln\n\n- Immer kurz.\n");
   cwd_ = sandbox_.filePath(QStringLiteral("work"));
   const ExeResult r = run({QStringLiteral("check"), QStringLiteral("--root"), QStringLiteral("instructions"),
                            QStringLiteral("--format"), QStringLiteral("github"), QStringLiteral("--lang"),
@@ -201,6 +211,10 @@ TEST_F(AuditCi, GithubCommandsNameFilesFromTheWorkingFolder) {
         << c.toStdString();
   }
   EXPECT_TRUE(c1) << r.out.toStdString();
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("::error file=evil"); }));
+  EXPECT_TRUE(r.out.contains("file=instructions/x%0A%3A%3Aerror file=evil%3A%3Ainjected\xef\xbf\xbd[31m/AGENTS.md"))
+      << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains('\x1b'));
   // Every finding of the SARIF log is one command; a line break never splits one.
   const ordered_json log = sarif({"check", "--root", "instructions", "--format", "sarif", "--fail-on", "issues"});
   EXPECT_EQ(static_cast<size_t>(commands.size()), log["runs"][0]["results"].size());
