@@ -199,7 +199,7 @@ TEST(SideBySideWindow, ClickJumpsIntoABigFileNotYetInTheEditor) {
   ASSERT_GE(row, 0);
   table->jump_to_row(row);
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->cell_rect(row, 0).center());
-  EXPECT_EQ(gui.notebook()->currentWidget(), gui.editor());
+  EXPECT_EQ(gui.notebook()->currentWidget(), gui.edit_page());
   EXPECT_FALSE(editor_fill_pending(gui.editor()));
   EXPECT_EQ(gui.editor()->textCursor().blockNumber(), 4);
   ASSERT_EQ(gui.editor()->extraSelections().size(), 1);
