@@ -2,6 +2,7 @@
 // mark) or as an empty object, and saving keeps every other member in its place while it sets
 // "instruction_root" and "saved_at".
 #include <QFile>
+#include <QStringDecoder>
 
 #include "app/settings.h"
 #include "common/clock.h"
@@ -33,13 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const ordered_json config = read_app_config(env);
   FUZZ_CHECK(config.is_object(), bytes.toHex().toStdString());
-  // One byte order mark is dropped as such; a second one right after it is dropped by the
-  // UTF-8 decoder (so a file saved twice with a mark still keeps its members).
+  // Up to three leading byte order marks are passed over: one as the mark, one by the UTF-8
+  // decoder, one by the JSON parser (so a file saved with marks by several editors keeps its
+  // members); the rest must be UTF-8 holding one JSON object.
   QByteArray body = bytes;
-  for (int k = 0; k < 2 && body.startsWith("\xEF\xBB\xBF"); ++k) body.remove(0, 3);
-  const QString text = QString::fromUtf8(body);
-  const bool utf8 = text.toUtf8() == body;
-  const std::optional<ordered_json> doc = utf8 ? parse_json(text) : std::nullopt;
+  for (int k = 0; k < 3 && body.startsWith("\xEF\xBB\xBF"); ++k) body.remove(0, 3);
+  QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  const QString text = strict.decode(body);
+  const bool usable = !strict.hasError() && !text.startsWith(QChar(0xFEFF));
+  const std::optional<ordered_json> doc = usable ? parse_json(text) : std::nullopt;
   FUZZ_CHECK(config == (doc && doc->is_object() ? *doc : ordered_json::object()), bytes.toHex().toStdString());
 
   const FixedClock clock(QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)));
