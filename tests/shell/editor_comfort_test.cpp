@@ -18,12 +18,6 @@ using namespace tesmara::testing;
 
 namespace {
 
-QTreeWidgetItem* item_for(InstructionGui& gui, const QString& path) {
-  for (auto& r : gui.records())
-    if (r.path == path) return file_tree_item(gui.tree(), r.node);
-  return nullptr;
-}
-
 QTreeWidgetItem* group_for(InstructionGui& gui, const QString& label) {
   for (int i = 0; i < gui.tree()->topLevelItemCount(); ++i)
     if (gui.tree()->topLevelItem(i)->text(0) == label) return gui.tree()->topLevelItem(i);
@@ -181,12 +175,6 @@ QString tree_state(InstructionGui& gui) {
   const QList<QTreeWidgetItem*> selected = gui.tree()->selectedItems();
   out << (selected.size() == 1 ? selected.first()->toolTip(0) : QStringLiteral("<%1 selected>").arg(selected.size()));
   return out.join(QLatin1Char(' '));
-}
-
-QPushButton* button_named(InstructionGui& gui, const QString& text) {
-  for (auto* b : gui.window()->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
 }
 
 }  // namespace

@@ -21,23 +21,6 @@ using namespace tesmara::testing;
 
 namespace {
 
-QTreeWidgetItem* item_for(InstructionGui& gui, const QString& path) {
-  for (auto& r : gui.records())
-    if (r.path == path) return file_tree_item(gui.tree(), r.node);
-  return nullptr;
-}
-
-void click_item(InstructionGui& gui, QTreeWidgetItem* item) {
-  gui.tree()->clearSelection();
-  item->setSelected(true);
-}
-
-QPushButton* button_named(InstructionGui& gui, const QString& text) {
-  for (auto* b : gui.window()->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
-
 // A central contradiction that carrying out fixes by appending a section to AGENTS.md.
 const char* const AGENTS = "# Regeln\n\nDaten nie unter %LOCALAPPDATA% ablegen.\n";
 const char* const APP = "# App\n\nRuntime unter %LOCALAPPDATA%\\<AppName>.\n";

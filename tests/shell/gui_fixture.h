@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "common/dialogs.h"
 #include "common/environment.h"
 #include "common/path_text.h"
+#include "corpus/file_tree_view.h"
 #include "shell/instruction_gui.h"
 
 namespace tesmara::testing {
@@ -160,5 +163,25 @@ class GuiFixture {
   QStringList log;
   std::unique_ptr<InstructionGui> gui;
 };
+
+// The tree entry of the record with that path, or null.
+inline QTreeWidgetItem* item_for(InstructionGui& gui, const QString& path) {
+  for (auto& r : gui.records())
+    if (r.path == path) return file_tree_item(gui.tree(), r.node);
+  return nullptr;
+}
+
+// Selects one tree entry, as a click does (the window loads it through the selection signal).
+inline void click_item(InstructionGui& gui, QTreeWidgetItem* item) {
+  gui.tree()->clearSelection();
+  item->setSelected(true);
+}
+
+// The window's push button with exactly that text, or null.
+inline QPushButton* button_named(InstructionGui& gui, const QString& text) {
+  for (auto* b : gui.window()->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
 
 }  // namespace tesmara::testing

@@ -31,17 +31,6 @@ QStringList tree_lines(QTreeWidget* tree) {
   return out;
 }
 
-QTreeWidgetItem* item_for(InstructionGui& gui, const QString& path) {
-  for (auto& r : gui.records())
-    if (r.path == path) return file_tree_item(gui.tree(), r.node);
-  return nullptr;
-}
-
-void click_item(InstructionGui& gui, QTreeWidgetItem* item) {
-  gui.tree()->clearSelection();
-  item->setSelected(true);
-}
-
 QStringList tab_titles(const InstructionGui& gui) {
   QStringList out;
   for (const auto& [page, b] : gui.visible_tabs()) out << b->text();
