@@ -275,7 +275,7 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
   put_file(nested, "neu");
   make_correction_backup(f.state, id, nested);
   EXPECT_EQ(file_bytes(b2), QByteArray("neu"));
-  // Read-only files are copied with their bits, also back over a read-only target.
+  // Read-only files are copied with their bits, and a copy restores over a writable target.
   const QString ro = f.put("Demo/nur-lesen.md", "alt");
   const auto read_only = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
   QFile::setPermissions(ro, read_only);
@@ -283,10 +283,20 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
   EXPECT_EQ(QFile::permissions(ro_backup), QFile::permissions(ro));
   QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   put_file(ro, "neu");
-  QFile::setPermissions(ro, read_only);
   copy_file_with_metadata(ro_backup, ro);
   EXPECT_EQ(file_bytes(ro), QByteArray("alt"));
   EXPECT_EQ(QFile::permissions(ro), QFile::permissions(ro_backup));
+  // A target the user made read-only is the user's protection: the copy is refused with the
+  // system's message and the file stays as it is. (Root may write any file, so this holds for
+  // every other user.)
+  if (!QFileInfo(ro).isWritable()) {
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    put_file(ro, "neu");
+    QFile::setPermissions(ro, read_only);
+    EXPECT_THROW(copy_file_with_metadata(ro_backup, ro), FileError);
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(file_bytes(ro), QByteArray("neu"));
+  }
 
   EXPECT_THROW(make_correction_backup(f.state, "other", f.path("fehlt.md")), FileError);
   EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_backups, "other/fehlt.md")));
