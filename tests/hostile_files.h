@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QString>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -65,5 +67,36 @@ inline void within_deadline(const std::function<void()>& fn, const char* what, i
   }
   finished.get();  // rethrows what fn threw, so the test reports it
 }
+
+// For code that must run on the calling thread (widgets): ends the test process with a failure
+// message when the scope is not left within `seconds`.
+class Watchdog {
+ public:
+  Watchdog(const char* what, int seconds = 30) : what_(what), seconds_(seconds), thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wake_.wait_for(lock, std::chrono::seconds(seconds_), [this] { return done_; })) return;
+    std::fprintf(stderr, "FAILED: %s did not finish within %d s (hangs or reads without end)\n", what_, seconds_);
+    std::fflush(stderr);
+    std::_Exit(3);
+  }
+
+  const char* what_;
+  int seconds_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 }  // namespace tesmara::hostile
