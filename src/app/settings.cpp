@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/bounded_read.h"
 #include "common/os_error.h"
 #include "common/path_text.h"
 #include "common/text_io.h"
@@ -29,10 +30,11 @@ QString settings_file_path(const Environment& env) {
 }
 
 ordered_json read_app_config(const Environment& env) {
-  QFile file(settings_file_path(env));
-  if (!file.open(QIODevice::ReadOnly)) return ordered_json::object();
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return ordered_json::object();
+  // Only a regular file below the size limit is read: a pipe or device in its place counts as
+  // unreadable instead of stalling or exhausting the start-up.
+  BoundedFile file = read_bounded(settings_file_path(env));
+  if (file.status != BoundedRead::Ok) return ordered_json::object();
+  QByteArray bytes = std::move(file.bytes);
   // A byte order mark left by an editor is tolerated, so saving keeps the other members.
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/bounded_read.h"
 
 #include "common/os_error.h"
 #include "common/text_io.h"
@@ -233,31 +238,8 @@ void append_value(std::string& out, const ordered_json& v, bool ensure_ascii, in
 }
 
 
-// Deepest nesting of arrays and objects, brackets inside strings not counted. Store files are
-// untrusted input; a document nested thousands of levels deep is refused before it reaches
-// code that walks values recursively.
-int nesting_depth(std::string_view s) {
-  int depth = 0;
-  int deepest = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (in_string) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
+// Store files are untrusted input: a document nested thousands of levels deep is refused
+// before it reaches code that walks values recursively.
 constexpr int kMaxJsonDepth = 512;
 
 }  // namespace
@@ -268,25 +250,428 @@ QString dump_json(const ordered_json& value, bool ensure_ascii) {
   return QString::fromStdString(out);
 }
 
-std::optional<ordered_json> parse_json(const QString& text) {
-  const std::string utf8 = to_std(text);
-  if (nesting_depth(utf8) > kMaxJsonDepth) return std::nullopt;
-  // The parser rejects NaN, Infinity, comments and numbers out of range.
+namespace {
+
+// A strict JSON reader (RFC 8259, as the library's own parser reads it) that builds ordered_json
+// values directly. The library's reader inserts every member through ordered_map::operator[],
+// which first scans the object for the key: quadratic in the number of members, seconds for the
+// review status file of a big workspace, and its lexer copies every byte twice. Here the members
+// of an object are collected in a list and merged once, through a hash index, when the object
+// closes. The result is the library's: members in the order read, a repeated key keeps its first
+// place and takes the last value; integers that fit 64 bits stay integers (unsigned when not
+// negative), others are doubles; NaN, Infinity, comments, trailing commas, control characters
+// in strings, lone surrogates, numbers beyond the range of a double and trailing content are
+// errors. The input is well-formed UTF-8 (both callers make sure of it).
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  // A document whose top level is an object, member by member: `member(key, text, value)` with
+  // the string value in `text` (value null) or any other value parsed into `value`.
+  template <class Fn>
+  bool read_object_document(Fn&& member) {
+    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    skip_space();
+    if (p_ == end_ || *p_ != '{') return false;
+    const Nest nest(depth_);
+    ++p_;
+    skip_space();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+    } else {
+      // Reused for every member: no allocation per key or string value.
+      std::string key, text;
+      ordered_json value;
+      for (;;) {
+        skip_space();
+        if (p_ == end_ || *p_ != '"') return false;
+        key.clear();
+        if (!read_string(key)) return false;
+        skip_space();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        skip_space();
+        if (p_ != end_ && *p_ == '"') {
+          text.clear();
+          if (!read_string(text)) return false;
+          member(std::string_view(key), std::string_view(text), static_cast<const ordered_json*>(nullptr));
+        } else {
+          value = nullptr;
+          if (!read_value(value)) return false;
+          member(std::string_view(key), std::string_view(), static_cast<const ordered_json*>(&value));
+        }
+        skip_space();
+        if (p_ == end_) return false;
+        if (*p_ == ',') {
+          ++p_;
+          continue;
+        }
+        if (*p_ != '}') return false;
+        ++p_;
+        break;
+      }
+    }
+    skip_space();
+    return p_ == end_;
+  }
+
+  bool read_document(ordered_json& out) {
+    // The library skips one byte order mark at the very start.
+    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    skip_space();
+    if (!read_value(out)) return false;
+    skip_space();
+    return p_ == end_;
+  }
+
+ private:
+  using Members = std::vector<std::pair<std::string, ordered_json>>;
+
+  void skip_space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool literal(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    return true;
+  }
+
+  bool read_value(ordered_json& out) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return read_object(out);
+      case '[': return read_array(out);
+      case '"': {
+        std::string s;
+        if (!read_string(s)) return false;
+        out = std::move(s);
+        return true;
+      }
+      case 't':
+        out = true;
+        return literal("true");
+      case 'f':
+        out = false;
+        return literal("false");
+      case 'n':
+        out = nullptr;
+        return literal("null");
+      default: return read_number(out);
+    }
+  }
+
+  // Arrays and objects nested deeper than kMaxJsonDepth are refused: the reader and every walk
+  // of a value recurse, and store files are untrusted input.
+  struct Nest {
+    int& depth;
+    explicit Nest(int& d) : depth(++d) {}
+    ~Nest() { --depth; }
+  };
+
+  bool read_object(ordered_json& out) {
+    const Nest nest(depth_);
+    if (depth_ > kMaxJsonDepth) return false;
+    ++p_;  // '{'
+    Members members;
+    skip_space();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      out = ordered_json::object();
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      if (p_ == end_ || *p_ != '"') return false;
+      members.emplace_back();
+      if (!read_string(members.back().first)) return false;
+      skip_space();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      skip_space();
+      if (!read_value(members.back().second)) return false;
+      skip_space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      break;
+    }
+    out = merge_members(members);
+    return true;
+  }
+
+  bool read_array(ordered_json& out) {
+    const Nest nest(depth_);
+    if (depth_ > kMaxJsonDepth) return false;
+    ++p_;  // '['
+    ordered_json::array_t items;
+    skip_space();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      out = ordered_json::array();
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      items.emplace_back();
+      if (!read_value(items.back())) return false;
+      skip_space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      break;
+    }
+    out = ordered_json(ordered_json::value_t::array);
+    out.get_ref<ordered_json::array_t&>() = std::move(items);
+    return true;
+  }
+
+  static int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  bool read_hex4(unsigned& unit) {
+    if (end_ - p_ < 4) return false;
+    unit = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int h = hex_value(p_[k]);
+      if (h < 0) return false;
+      unit = unit * 16 + static_cast<unsigned>(h);
+    }
+    p_ += 4;
+    return true;
+  }
+
+  bool read_string(std::string& out) {
+    ++p_;  // '"'
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+      out.append(run, static_cast<size_t>(p_ - run));
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+      if (*p_ == '"') {
+        ++p_;
+        return true;
+      }
+      ++p_;  // '\\'
+      if (p_ == end_) return false;
+      const char e = *p_++;
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          unsigned unit = 0;
+          if (!read_hex4(unit)) return false;
+          char32_t cp = unit;
+          if (unit >= 0xD800 && unit <= 0xDBFF) {
+            unsigned low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!read_hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+          } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return false;
+          }
+          append_utf8(out, cp);
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool read_number(ordered_json& out) {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !is_digit(*p_)) return false;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+    }
+    bool integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      integer = false;
+      ++p_;
+      if (p_ == end_ || !is_digit(*p_)) return false;
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integer = false;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !is_digit(*p_)) return false;
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+    }
+    if (integer) {
+      if (negative) {
+        std::int64_t v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ec == std::errc() && r.ptr == p_) {
+          out = v;
+          return true;
+        }
+      } else {
+        std::uint64_t v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ec == std::errc() && r.ptr == p_) {
+          out = v;
+          return true;
+        }
+      }
+      // Beyond 64 bits: a double, as the library reads it.
+    }
+    double d = 0;
+    const auto r = std::from_chars(start, p_, d);
+    if (r.ptr != p_) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+      // Too small for a double reads as zero, too large is an error.
+      if (!underflows(start, p_)) return false;
+      d = negative ? -0.0 : 0.0;
+    } else if (r.ec != std::errc() || !std::isfinite(d)) {
+      return false;
+    }
+    out = d;
+    return true;
+  }
+
+  // Whether a number whose double is out of range lies below 1 in magnitude (so it rounds to
+  // zero) rather than above: the decimal exponent of its first non-zero digit decides.
+  static bool underflows(const char* p, const char* end) {
+    if (*p == '-') ++p;
+    long long point = 0;  // digits before the decimal point, minus leading zeros
+    bool seen = false;
+    bool fraction = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+      if (*p == '.') {
+        fraction = true;
+        continue;
+      }
+      if (!seen && *p == '0') {
+        if (fraction) --point;
+        continue;
+      }
+      seen = true;
+      if (!fraction) ++point;
+    }
+    if (!seen) return true;
+    long long exponent = 0;
+    if (p != end) {
+      ++p;
+      const bool neg = *p == '-';
+      if (*p == '+' || *p == '-') ++p;
+      for (; p != end; ++p) exponent = std::min<long long>(exponent * 10 + (*p - '0'), 1000000000LL);
+      if (neg) exponent = -exponent;
+    }
+    return point + exponent <= 0;
+  }
+
+  static ordered_json merge_members(Members& members) {
+    ordered_json object(ordered_json::value_t::object);
+    auto& map = object.get_ref<ordered_json::object_t&>();
+    const size_t n = members.size();
+    map.reserve(n);
+    if (n <= 8) {
+      for (auto& [k, v] : members) {
+        auto it = std::find_if(map.begin(), map.end(), [&k](const auto& e) { return e.first == k; });
+        if (it != map.end())
+          it->second = std::move(v);
+        else
+          map.emplace_back(std::move(k), std::move(v));
+      }
+      return object;
+    }
+    // The output place of every member: its own for a first occurrence, else the first one's.
+    std::vector<size_t> place(n);
+    {
+      std::unordered_map<std::string_view, size_t> first;
+      first.reserve(n);
+      size_t next = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const auto [it, inserted] = first.try_emplace(std::string_view(members[i].first), next);
+        place[i] = inserted ? next++ : it->second;
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (place[i] == map.size())
+        map.emplace_back(std::move(members[i].first), std::move(members[i].second));
+      else
+        (map.begin() + static_cast<std::ptrdiff_t>(place[i]))->second = std::move(members[i].second);
+    }
+    return object;
+  }
+
+  const char* p_;
+  const char* end_;
+  int depth_ = 0;
+};
+
+std::optional<ordered_json> parse_json_utf8(std::string_view utf8) {
   try {
-    ordered_json value = ordered_json::parse(utf8, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
+    ordered_json value;
+    JsonReader reader(utf8);
+    if (!reader.read_document(value)) return std::nullopt;
     return value;
   } catch (const std::exception&) {
-    return std::nullopt;
+    return std::nullopt;  // out of memory for a huge document
+  }
+}
+
+}  // namespace
+
+std::optional<ordered_json> parse_json(const QString& text) { return parse_json_utf8(to_std(text)); }
+
+std::optional<ordered_json> parse_json_bytes(const QByteArray& bytes) {
+  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  // Well-formed UTF-8 is what decoding and encoding again would give (line breaks are white
+  // space to JSON and never valid inside a string), so the bytes go to the parser as they are.
+  if (is_well_formed_utf8(bytes, start))
+    return parse_json_utf8(std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start)));
+  return parse_json(decode_text(bytes));
+}
+
+bool read_json_object_bytes(const QByteArray& bytes, const JsonMemberFn& member) {
+  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  std::string decoded;
+  std::string_view utf8;
+  if (is_well_formed_utf8(bytes, start)) {
+    utf8 = std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start));
+  } else {
+    decoded = to_std(decode_text(bytes));
+    utf8 = decoded;
+  }
+  try {
+    JsonReader reader(utf8);
+    return reader.read_object_document(member);
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
 std::optional<ordered_json> read_json_file(const QString& path) {
-  try {
-    return parse_json(read_text(path));
-  } catch (const FileError&) {
-    return std::nullopt;
-  }
+  BoundedFile file = read_bounded(path);
+  if (file.status != BoundedRead::Ok) return std::nullopt;
+  return parse_json_bytes(file.bytes);
 }
 
 void write_json_file(const QString& path, const ordered_json& value, bool ensure_ascii) {

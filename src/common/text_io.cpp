@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/os_error.h"
@@ -88,6 +89,14 @@ bool is_strict_utf8(const QByteArray& bytes, qsizetype start) {
   const qsizetype n = bytes.size();
   qsizetype i = start;
   while (i < n) {
+    // ASCII runs, eight bytes at a time.
+    while (n - i >= 8) {
+      quint64 word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char b0 = p[i];
     if (b0 < 0x80) {
       ++i;
@@ -172,6 +181,8 @@ QString normalize_breaks(QString s) {
 }
 
 }  // namespace
+
+bool is_well_formed_utf8(const QByteArray& bytes, qsizetype start) { return is_strict_utf8(bytes, start); }
 
 QString decode_text(const QByteArray& bytes, TextEncoding* used) {
   QString out;

@@ -11,6 +11,8 @@ enum class TextEncoding { Utf8, Utf8WithBom, Windows1252, Utf8Replaced };
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D fail it), else UTF-8 with each maximal ill-formed
 // subsequence replaced by U+FFFD. CR LF and lone CR become LF.
 QString decode_text(const QByteArray& bytes, TextEncoding* used = nullptr);
+// Whether bytes[start..] is well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF).
+bool is_well_formed_utf8(const QByteArray& bytes, qsizetype start = 0);
 
 // Reads a whole text file. Throws FileError (the operating system's message) when the file
 // cannot be opened or read; decoding never fails.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/bounded_read.h"
 #include "common/fs_util.h"
 #include "common/os_error.h"
 #include "common/path_text.h"
@@ -140,13 +141,25 @@ namespace {
 // replaced, so that a damaged or hand-edited file is never lost.
 void keep_unreadable_history(const RootState& state) {
   if (!entry_exists(state.correction_history)) return;
-  const auto doc = read_json_file(state.correction_history);
-  if (doc && doc->is_array()) return;
+  const BoundedFile file = read_bounded(state.correction_history);
+  if (file.status == BoundedRead::Ok) {
+    const auto doc = parse_json_bytes(file.bytes);
+    if (doc && doc->is_array()) return;
+  }
   QString aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar.json"));
   QString newest;
   for (int n = 2; entry_exists(aside); ++n) {
     newest = aside;
     aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar-%1.json").arg(n));
+  }
+  std::error_code ec;
+  const bool folder = fs::is_directory(fs::symlink_status(to_fs_path(state.correction_history), ec));
+  if (!folder && (file.status == BoundedRead::NotRegular || file.status == BoundedRead::TooLarge)) {
+    // A pipe or device cannot be copied (the copy would wait or read without end), and an
+    // oversized file need not be: the entry itself is moved aside, as it is.
+    fs::rename(to_fs_path(state.correction_history), to_fs_path(aside), ec);
+    if (ec) throw_file_error(ec, state.correction_history);
+    return;
   }
   const FileSnapshot current = read_file_snapshot(state.correction_history);
   // A writer that kept the file aside before its first change writes the history again at its

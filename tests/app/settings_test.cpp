@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/instruction_root.h"
 #include "app/settings.h"
 #include "app_fixture.h"
 #include "common/os_error.h"
+#include "hostile_files.h"
 
 using namespace tesmara;
 using tesmara::testing::AppFixture;
@@ -29,6 +31,26 @@ TEST(Settings, UnusableFilesReadAsEmpty) {
   }
   f.write_settings("\xEF\xBB\xBF{\"a\": \"\xC3\xA4\"}");
   EXPECT_EQ(read_app_config(f.env), ordered_json::parse("{\"a\": \"\xC3\xA4\"}"));
+}
+
+// A pipe or a link to /dev/zero in place of the settings file counts as an unreadable file:
+// start-up neither hangs nor runs out of memory, and saving replaces the pipe by a real file.
+TEST(Settings, PipeOrDeviceInPlaceOfTheFileReadsAsEmpty) {
+  for (const hostile::Kind kind : hostile::all_kinds()) {
+    AppFixture f;
+    hostile::plant(f.settings_path(), kind);
+    const char* what = hostile::kind_name(kind);
+    hostile::within_deadline(
+        [&] {
+          EXPECT_EQ(read_app_config(f.env), ordered_json::object()) << what;
+          EXPECT_EQ(path_from_config(f.env), std::nullopt) << what;
+          if (kind == hostile::Kind::Fifo) {
+            save_app_config(f.env, f.clock(), f.base());
+            EXPECT_EQ(read_app_config(f.env).value("instruction_root", ""), to_std(f.base())) << what;
+          }
+        },
+        what);
+  }
 }
 
 TEST(Settings, SaveKeepsForeignKeysInTheirPlaces) {

@@ -54,7 +54,8 @@ class AuditExe : public ::testing::Test {
   }
 
   // `stdin_file`: a file (or terminal device) opened as standard input; none: an empty pipe.
-  ExeResult run(const QStringList& args, const QString& stdin_file = QString()) const {
+  // A run that takes longer than `timeout_ms` is killed and gives code -1.
+  ExeResult run(const QStringList& args, const QString& stdin_file = QString(), int timeout_ms = 120000) const {
     QProcess p;
     p.setProcessEnvironment(env_);
     p.setWorkingDirectory(cwd_);
@@ -62,7 +63,7 @@ class AuditExe : public ::testing::Test {
     p.start(kExe, args);
     if (stdin_file.isEmpty()) p.closeWriteChannel();
     ExeResult r;
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(timeout_ms)) {
       p.kill();
       p.waitForFinished();
       return r;

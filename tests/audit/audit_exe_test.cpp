@@ -1,6 +1,7 @@
 // Runs the built codex-tesmara-audit on fixture folders and compares its output with the core
 // functions computed in this process from the same folder.
 #include "audit_exe_fixture.h"
+#include "hostile_files.h"
 
 namespace tesmara {
 namespace {
@@ -288,6 +289,37 @@ TEST_F(AuditExe, WritesNothingIntoTheFolderOrTheSettings) {
   EXPECT_EQ(listing(root), before);
   EXPECT_EQ(listing(appdata_), settings_before);
   EXPECT_EQ(listing(home_), home_before);
+}
+
+// A cloned folder can carry a pipe or a link to /dev/zero in place of every store file, and a
+// damaged profile one in place of the settings file. The auditor neither hangs nor runs out of
+// memory: it reports as if those files were missing.
+TEST_F(AuditExe, PipesAndDevicesInPlaceOfStoreAndSettingsFiles) {
+  const QString root = copy_fixture(kFixtures + QStringLiteral("/audit_red"), QStringLiteral("red"));
+  const QList<QStringList> commands = {
+      {"report", "--root", root, "--format", "json"}, {"issues", "--root", root, "--format", "json"}, {"report"}};
+  write_settings(root);
+  QList<ExeResult> clean;
+  for (const QStringList& args : commands) clean.push_back(run(args));
+  const QString store = root + QStringLiteral("/versionierung/tesmara-korrekturen");
+  for (const hostile::Kind kind : hostile::all_kinds()) {
+    const char* what = hostile::kind_name(kind);
+    for (const char* name : {"review_status.json", "korrekturen.json", "config.json"})
+      hostile::plant(store + QLatin1Char('/') + QLatin1String(name), kind);
+    hostile::plant(appdata_ + QStringLiteral("/CodexTesmaraAnweisungen/config.json"), kind);
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+      const ExeResult r = run(commands[i], QString(), 30000);
+      const std::string cmd = commands[i].join(' ').toStdString();
+      if (i < 2) {
+        EXPECT_EQ(r.code, clean[i].code) << what << ": " << cmd << r.err.toStdString();
+        EXPECT_EQ(r.out, clean[i].out) << what << ": " << cmd;
+      } else {
+        // Without a usable settings file the folder is no longer the configured one, but the
+        // auditor still answers.
+        EXPECT_NE(r.code, -1) << what << ": " << cmd << " hung or crashed";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -66,6 +66,79 @@ TEST(Json, ParseRejectsWhatIsNotJson) {
   EXPECT_TRUE(dump_json(*parse_json(fine)).startsWith(QStringLiteral("[\n  [\n    [")));
 }
 
+// Objects keep their members in the order read; a repeated key keeps its first place and takes
+// the last value. The same holds for small objects and for objects of thousands of members.
+TEST(Json, ObjectsKeepOrderAndTheLastDuplicate) {
+  struct Case {
+    const char* input;
+    const char* compact;
+  };
+  const Case cases[] = {
+      {R"({"b": 1, "a": 2, "b": 3})", R"({"b":3,"a":2})"},
+      {R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k2":{"x":1,"x":[2]},"k10":10,"k1":0})",
+       R"({"k1":0,"k2":{"x":[2]},"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10})"},
+      {R"([{"z": null, "a": true, "z": false}, {}, []])", R"([{"z":false,"a":true},{},[]])"},
+      {R"({"": 1, "a": 2, "a": 3})", R"({"":1,"a":3})"},
+  };
+  for (const Case& c : cases) {
+    const auto v = parse_json(QString::fromUtf8(c.input));
+    ASSERT_TRUE(v.has_value()) << c.input;
+    EXPECT_EQ(v->dump(), c.compact) << c.input;
+    EXPECT_EQ(*v, ordered_json::parse(c.input)) << c.input;  // the library's own reading
+  }
+
+  // 5,000 members, every tenth key written twice: the second value at the first place.
+  std::string text = "{";
+  for (int i = 0; i < 5000; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+  for (int i = 0; i < 5000; i += 10) text += "\"k" + std::to_string(i) + "\": -1,";
+  text.back() = '}';
+  const auto big = parse_json(QString::fromStdString(text));
+  ASSERT_TRUE(big.has_value());
+  ASSERT_EQ(big->size(), 5000u);
+  int k = 0;
+  for (const auto& [key, value] : big->items()) {
+    EXPECT_EQ(key, std::string("k").append(std::to_string(k)));
+    EXPECT_EQ(value.get<int>(), k % 10 == 0 ? -1 : k);
+    ++k;
+  }
+  EXPECT_EQ(*big, ordered_json::parse(text));
+}
+
+// The reader accepts and rejects what the library's own parser does, and reads the same values
+// (numbers keep their kind: integer, unsigned, double).
+TEST(Json, ReadsWhatTheLibraryReads) {
+  const char* const inputs[] = {
+      "0", "-0", "1.5", "-0.0", "0.1e1", "1E+2", "1e-2", "-12e0", "1e-400", "-1e-400", "0e999999999999",
+      "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
+      "123456789012345678901234567890", "4.9e-324", "2.2250738585072014e-308", "1.7976931348623157e308",
+      "1.7976931348623159e308", "1e309", "-1e400", "00", "-01", "1.", ".5", "+1", "-", "1e", "1e+", "0x10",
+      "1.5e3.2", "--1", "\"\\u00e4\\u00C4\"", "\"\\ud83d\\ude00\"", "\"\\u0000\"", "\"\\uDC00\"",
+      "\"\\ud800\\u0041\"", "\"\\ud800\"", "\"\\ud800x\"", "\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"", "\"\\a\"", "\"\\u12\"",
+      "\"\\u12g4\"", "\"\x7f\"", "\"a\x01\"", "\"open", "  true  ", "true false", "nul", "nulll", "tru", "[1,2",
+      "[1,,2]", "[,1]", "[]]", "{\"a\" 1}", "{,}", "{\"a\":1,}", "{\"a\":}", "{1:2}", "{\"a\":1 \"b\":2}",
+      "\xEF\xBB\xBF[1]", " \xEF\xBB\xBF[1]", "[1]\xEF\xBB\xBF", "\t\r\n [ \t\r\n1\t\r\n ] \t", "\f[1]", "[1]\v",
+      "{\"\xC3\xA4\": [\"\xE2\x82\xAC\", {\"x\": [[], {}]}]}", "[1] [2]", "",
+  };
+  for (const char* input : inputs) {
+    const auto mine = parse_json(QString::fromUtf8(input));
+    const ordered_json theirs = ordered_json::parse(input, nullptr, /*allow_exceptions=*/false);
+    ASSERT_EQ(mine.has_value(), !theirs.is_discarded()) << input;
+    if (mine) {
+      EXPECT_EQ(mine->dump(), theirs.dump()) << input;
+    }
+  }
+}
+
+// Bytes decode as read_text decodes them: UTF-8 with or without a byte order mark, else
+// Windows-1252.
+TEST(Json, ParseBytesDecodesLikeReadText) {
+  EXPECT_EQ(parse_json_bytes("\xEF\xBB\xBF{\"\xC3\xA4\": 1}"), ordered_json::parse("{\"\xC3\xA4\": 1}"));
+  EXPECT_EQ(parse_json_bytes("{\"\xE4\x80\": 1}"), ordered_json::parse("{\"\xC3\xA4\xE2\x82\xAC\": 1}"));
+  EXPECT_EQ(parse_json_bytes("\r\n{\"a\":\r[1,\r\n2]}\r"), ordered_json::parse("{\"a\": [1, 2]}"));
+  for (const QByteArray& bad : {QByteArray("{\"a\r\": 1}"), QByteArray("\xEF\xBB\xBF"), QByteArray("")})
+    EXPECT_FALSE(parse_json_bytes(bad).has_value()) << bad.toStdString();
+}
+
 TEST(Json, Files) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

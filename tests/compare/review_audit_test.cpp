@@ -14,6 +14,7 @@
 #include "compare/contrast.h"
 #include "compare/review_status.h"
 #include "corpus/headless_host.h"
+#include "hostile_files.h"
 #include "qstring_print.h"
 
 using namespace tesmara;
@@ -228,6 +229,96 @@ TEST(ReviewStatus, StoreRefusesLinksPlantedInTheStore) {
     ASSERT_EQ(dialogs.calls.size(), 1u) << c.link;
     EXPECT_EQ(dialogs.calls[0].title, "Review-Status");
     EXPECT_EQ(host.status(), "vorher");
+  }
+}
+
+// A cloned folder can carry a pipe or a link to /dev/zero where review_status.json belongs:
+// reading it must neither hang nor run out of memory; it counts as an unreadable file.
+TEST(ReviewStatus, PipeOrDeviceInPlaceOfTheFileCountsAsUnreadable) {
+  for (const hostile::Kind kind : hostile::all_kinds()) {
+    QTemporaryDir dir;
+    RootState state;
+    state.root = dir.path();
+    state.root_selected = true;
+    state.update_root_dependent_paths();
+    ScriptedDialogs dialogs;
+    FixedClock clock(QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)));
+    FakeEnvironment env;
+    HeadlessHost host(state, dialogs, clock, env, "de");
+    host.records().push_back(make_record(path_join(state.root, "AGENTS.md"), "Tesmara", "x"));
+    host.set_current(0);
+    hostile::plant(state.review_status_file, kind);
+    const char* what = hostile::kind_name(kind);
+    hostile::within_deadline(
+        [&] {
+          EXPECT_TRUE(load_review_statuses(state).empty()) << what;
+          EXPECT_EQ(review_status_for(host), "ungeprüft") << what;
+          EXPECT_EQ(audit_rows(host).at(0).review, "ungeprüft") << what;
+          // A status change replaces a pipe by a real file; a link is refused, as every link in the store.
+          const bool stored = store_review_status(host, "geprüft");
+          if (kind == hostile::Kind::Fifo) {
+            EXPECT_TRUE(stored);
+            EXPECT_EQ(review_status_for(host), "geprüft");
+            EXPECT_TRUE(QFileInfo(state.review_status_file).isFile());
+          } else {
+            EXPECT_FALSE(stored);
+            ASSERT_EQ(dialogs.calls.size(), 1u);
+            EXPECT_EQ(dialogs.calls[0].title, "Review-Status");
+          }
+        },
+        what);
+  }
+}
+
+// The window asks for the status on every record load; an unchanged file is not parsed again,
+// a changed one is.
+TEST(ReviewStatus, RecordLoadsReuseAnUnchangedFile) {
+  QTemporaryDir dir;
+  const QString file = path_join(dir.path(), "review_status.json");
+  const Record record = make_record(path_join(dir.path(), "AGENTS.md"), "Tesmara", "x");
+  const QByteArray key = record.path.toUtf8();
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+  const auto put_at = [&](const char* status, const QDateTime& time) {
+    put_bytes(file, "{\"" + key + "\": \"" + status + "\"}");  // rewritten in place: same inode
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+  };
+  put_at("accepted", old);
+  EXPECT_EQ(review_status_for(&record, file, "en"), "accepted");
+  // Same inode, size and time: the content is taken as unchanged (this is how the test sees that
+  // the file was not read again).
+  put_at("rejected", old);
+  EXPECT_EQ(review_status_for(&record, file, "en"), "accepted");
+  EXPECT_EQ(cached_review_statuses(file), cached_review_statuses(file));
+  // A new time, size or file is a change.
+  put_at("rejected", old.addSecs(1));
+  EXPECT_EQ(review_status_for(&record, file, "en"), "rejected");
+  put_at("Reviewed ", old.addSecs(1));  // one byte more
+  EXPECT_EQ(review_status_for(&record, file, "en"), "unreviewed");
+  ReviewStatuses s;
+  s.set(record.path, "accepted");
+  save_review_statuses(file, s);  // a new file under the name, with a time of now
+  EXPECT_EQ(review_status_for(&record, file, "en"), "accepted");
+  QFile::remove(file);
+  EXPECT_EQ(review_status_for(&record, file, "en"), "unreviewed");
+}
+
+// A file changed just now may change again within the file system's time resolution without a
+// new size or time, so it is read on every call.
+TEST(ReviewStatus, FreshlyChangedFileIsReadEveryTime) {
+  QTemporaryDir dir;
+  const QString file = path_join(dir.path(), "review_status.json");
+  const Record record = make_record(path_join(dir.path(), "AGENTS.md"), "Tesmara", "x");
+  const QByteArray key = record.path.toUtf8();
+  const QDateTime now = QDateTime::currentDateTime();
+  for (const char* status : {"accepted", "rejected", "accepted"}) {
+    put_bytes(file, "{\"" + key + "\": \"" + status + "\"}");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(now, QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(review_status_for(&record, file, "en"), status);
   }
 }
 

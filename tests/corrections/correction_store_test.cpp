@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/bounded_read.h"
 #include "common/os_error.h"
 #include "common/qt_print.h"
 #include "common/text.h"
@@ -16,6 +17,7 @@
 #include "corrections/correction_store.h"
 #include "correction_fixture.h"
 #include "file_size_limit.h"
+#include "hostile_files.h"
 
 using namespace tesmara;
 using tesmara::testing::CorrectionFixture;
@@ -115,6 +117,54 @@ TEST(CorrectionStore, HistoryKeepsEveryMemberInOrder) {
   save_history(f.state, {});
   EXPECT_EQ(file_bytes(path_join(f.state.correction_dir, "korrekturen-unlesbar-2.json")), QByteArray("{}"));
   EXPECT_EQ(file_bytes(f.state.correction_history), QByteArray("[]"));
+}
+
+// A cloned folder can carry a pipe or a link to /dev/zero where korrekturen.json or config.json
+// belongs. Reading neither hangs nor runs out of memory: they count as unreadable (empty history,
+// retention 7). The next history write keeps a pipe aside, as every unreadable history, and
+// refuses a link.
+TEST(CorrectionStore, PipeOrDeviceInPlaceOfStoreFilesCountsAsUnreadable) {
+  for (const hostile::Kind kind : hostile::all_kinds()) {
+    CorrectionFixture f;
+    f.clock.set(QDateTime(QDate(2026, 6, 20), QTime(12, 0)));
+    hostile::plant(f.state.correction_history, kind);
+    hostile::plant(f.state.correction_config, kind);
+    const char* what = hostile::kind_name(kind);
+    hostile::within_deadline(
+        [&] {
+          EXPECT_TRUE(load_history(f.state).empty()) << what;
+          EXPECT_TRUE(history_rows(f.state).empty()) << what;
+          EXPECT_EQ(load_retention_days(f.state), DEFAULT_RETENTION_DAYS) << what;
+          EXPECT_EQ(cleanup_old_corrections(f.state, f.clock), 0) << what;
+          EXPECT_FALSE(new_correction_id(f.state, f.clock, QStringLiteral("T")).isEmpty()) << what;
+          if (kind == hostile::Kind::Fifo) {
+            save_history(f.state, {record("neu", "2026-06-05T14:03:09")});
+            EXPECT_EQ(f.history().size(), 1u) << what;
+            const QFileInfo aside(path_join(f.state.correction_dir, "korrekturen-unlesbar.json"));
+            EXPECT_TRUE(aside.exists() && !aside.isFile()) << what;  // the pipe itself, moved
+          } else {
+            EXPECT_THROW(save_history(f.state, {record("neu", "2026-06-05T14:03:09")}), FileError) << what;
+          }
+        },
+        what);
+  }
+}
+
+// A history above the size limit is not read, and a write keeps it aside whole, without
+// reading it into memory.
+TEST(CorrectionStore, OversizedHistoryIsKeptAsideUnread) {
+  CorrectionFixture f;
+  QDir().mkpath(f.state.correction_dir);
+  {
+    QFile big(f.state.correction_history);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[");
+    ASSERT_TRUE(big.resize(MAX_STORE_FILE_BYTES + 10));  // sparse
+  }
+  EXPECT_TRUE(load_history(f.state).empty());
+  save_history(f.state, {record("neu", "2026-06-05T14:03:09")});
+  EXPECT_EQ(f.history().size(), 1u);
+  EXPECT_EQ(QFileInfo(path_join(f.state.correction_dir, "korrekturen-unlesbar.json")).size(), MAX_STORE_FILE_BYTES + 10);
 }
 
 TEST(CorrectionStore, HistoryRowsNewestFirst) {
@@ -233,7 +283,7 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
   put_file(nested, "neu");
   make_correction_backup(f.state, id, nested);
   EXPECT_EQ(file_bytes(b2), QByteArray("neu"));
-  // Read-only files are copied with their bits, also back over a read-only target.
+  // Read-only files are copied with their bits, and a copy restores over a writable target.
   const QString ro = f.put("Demo/nur-lesen.md", "alt");
   const auto read_only = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
   QFile::setPermissions(ro, read_only);
@@ -241,10 +291,20 @@ TEST(CorrectionStore, BackupCopyPlacesAndMetadata) {
   EXPECT_EQ(QFile::permissions(ro_backup), QFile::permissions(ro));
   QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   put_file(ro, "neu");
-  QFile::setPermissions(ro, read_only);
   copy_file_with_metadata(ro_backup, ro);
   EXPECT_EQ(file_bytes(ro), QByteArray("alt"));
   EXPECT_EQ(QFile::permissions(ro), QFile::permissions(ro_backup));
+  // A target the user made read-only is the user's protection: the copy is refused with the
+  // system's message and the file stays as it is. (Root may write any file, so this holds for
+  // every other user.)
+  if (!QFileInfo(ro).isWritable()) {
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    put_file(ro, "neu");
+    QFile::setPermissions(ro, read_only);
+    EXPECT_THROW(copy_file_with_metadata(ro_backup, ro), FileError);
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(file_bytes(ro), QByteArray("neu"));
+  }
 
   EXPECT_THROW(make_correction_backup(f.state, "other", f.path("fehlt.md")), FileError);
   EXPECT_FALSE(QFileInfo::exists(path_join(f.state.correction_backups, "other/fehlt.md")));
