@@ -7,6 +7,12 @@
 #include <cstring>
 #include <utility>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "common/os_error.h"
 
 namespace tesmara {
@@ -210,7 +216,37 @@ QString decode_text(const QByteArray& bytes, TextEncoding* used) {
 
 QString read_text(const QString& path, TextEncoding* used) {
   QFile file(path);
+#ifdef _WIN32
   if (!file.open(QIODevice::ReadOnly)) throw_open_error(file, path);
+#else
+  // A named pipe, device or socket at the path of an instruction file (swapped in after the
+  // file was listed, or planted in a cloned folder) is refused: opening a pipe would wait for a
+  // writer, and a device would be read without end. A folder keeps its own message below.
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw FileError(QStringLiteral("Not a regular file: ") + path);
+  int fd = -1;
+  do {
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == EISDIR) throw FileError(os_error_text(EISDIR));
+    throw FileError(os_error_text(errno));
+  }
+  // What was opened counts, in case the entry was swapped between the check and the open.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (folder) throw FileError(os_error_text(EISDIR));
+    throw FileError(QStringLiteral("Not a regular file: ") + path);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw FileError(file.errorString());
+  }
+#endif
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
   return decode_text(bytes, used);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +105,18 @@ TEST(TextIo, ReadTextErrorsCarryTheSystemMessage) {
     EXPECT_EQ(e.message(), os_error_text(EISDIR));
 #endif
   }
+#ifndef _WIN32
+  // A named pipe in place of an instruction file (an agent swapped it in, or a cloned folder
+  // carries one): refused at once instead of waiting for a writer that never comes.
+  const QString pipe = dir.filePath(QStringLiteral("AGENTS.md"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  try {
+    read_text(pipe);
+    FAIL() << "no error for a pipe";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Not a regular file: ") + pipe);
+  }
+#endif
 }
 
 TEST(TextIo, WriteTextForm) {
