@@ -104,6 +104,7 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
   const qint64 bytes = st.range(1);
   Folder folder(kind, bytes);
   qint64 growth = 0;
+  qint64 shown_growth = 0;
   double ready_ms = 0;
   for (auto _ : st) {
     drain();
@@ -115,6 +116,7 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
     gui->window()->show();
     gui->window()->grab();  // the first paint of the whole window
     st.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    shown_growth = std::max(shown_growth, peak_rss() - before);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     gui->window()->grab();
     ready_ms = std::max(ready_ms, static_cast<double>(clock.nsecsElapsed()) / 1e6);
@@ -125,6 +127,7 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
   st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   st.counters["ready_ms"] = ready_ms;
   st.counters["peak_growth_x_file"] = static_cast<double>(growth) / static_cast<double>(bytes);
+  st.counters["shown_growth_x_file"] = static_cast<double>(shown_growth) / static_cast<double>(bytes);
 }
 BENCHMARK(BM_WindowShowsBigFile)
     ->ArgNames({"kind", "bytes"})
