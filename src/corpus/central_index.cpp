@@ -266,8 +266,6 @@ std::vector<CompareLine> _compare_lines(const QString& text, const CentralIndex&
 }
 
 void add_to_central_index(const QString& text, CentralIndex& index) {
-  // At most one entry per line: room for them all at once instead of growing step by step.
-  index.reserve(index.size() + text.count(u'\n') + 1);
   // Straight from the reused buffer: no list of every line with its stripped copy, and each
   // entry a copy of just its characters, not a share of the buffer's room.
   for_each_meaningful_line(text, [&](int, QStringView, const QString& normalized) {
