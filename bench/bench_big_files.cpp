@@ -141,6 +141,39 @@ BENCHMARK(BM_WindowShowsBigFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A click on the perfect version tab with a big file open: the perfect version, put off while
+// the tab was hidden, is made and goes into the tab's text area before the window is painted.
+// The memory counter is the growth of the peak resident set from the click on.
+void BM_PerfectTabShowsBigFile(benchmark::State& st) {
+  const qint64 bytes = st.range(0);
+  Folder folder(Ordinary, bytes);
+  qint64 growth = 0;
+  for (auto _ : st) {
+    auto gui = std::make_unique<InstructionGui>(folder.state, folder.env, folder.clock, &folder.dialogs,
+                                                QStringLiteral("de"));
+    gui->window()->show();
+    for (int i = 0; i < 3; ++i) drain();  // the editor is drawn and filled
+    QWidget* perfect = gui->visible_tabs()[4].first;
+    const qint64 before = peak_rss(true);
+    QElapsedTimer clock;
+    clock.start();
+    gui->select_visible_tab(perfect);
+    gui->window()->grab();
+    st.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    growth = std::max(growth, peak_rss() - before);
+    gui.reset();
+    drain();
+  }
+  st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  st.counters["peak_growth_x_file"] = static_cast<double>(growth) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_PerfectTabShowsBigFile)
+    ->Arg(5'000'000)
+    ->Arg(50'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // A save of the open file (backup, write, every render) with a big code block in it, while
 // the side-by-side tab is shown (its grid is drawn again with the saved text).
 void BM_SaveBigCodeBlock(benchmark::State& st) {
