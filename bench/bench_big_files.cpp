@@ -128,9 +128,11 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
   st.counters["ready_ms"] = ready_ms;
   st.counters["peak_growth_x_file"] = static_cast<double>(growth) / static_cast<double>(bytes);
   st.counters["shown_growth_x_file"] = static_cast<double>(shown_growth) / static_cast<double>(bytes);
+  st.counters["peak_growth_MB"] = static_cast<double>(growth) / 1e6;
 }
 BENCHMARK(BM_WindowShowsBigFile)
     ->ArgNames({"kind", "bytes"})
+    ->Args({Ordinary, 20'000})  // what the window costs with small files only
     ->Args({SingleLine, 1'000'000})
     ->Args({SingleLine, 5'000'000})
     ->Args({ShortLines, 600'000})  // about 100,000 lines
