@@ -104,6 +104,7 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
   const qint64 bytes = st.range(1);
   Folder folder(kind, bytes);
   qint64 growth = 0;
+  qint64 shown_growth = 0;
   double ready_ms = 0;
   for (auto _ : st) {
     drain();
@@ -115,6 +116,7 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
     gui->window()->show();
     gui->window()->grab();  // the first paint of the whole window
     st.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    shown_growth = std::max(shown_growth, peak_rss() - before);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     gui->window()->grab();
     ready_ms = std::max(ready_ms, static_cast<double>(clock.nsecsElapsed()) / 1e6);
@@ -125,15 +127,51 @@ void BM_WindowShowsBigFile(benchmark::State& st) {
   st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   st.counters["ready_ms"] = ready_ms;
   st.counters["peak_growth_x_file"] = static_cast<double>(growth) / static_cast<double>(bytes);
+  st.counters["shown_growth_x_file"] = static_cast<double>(shown_growth) / static_cast<double>(bytes);
+  st.counters["peak_growth_MB"] = static_cast<double>(growth) / 1e6;
 }
 BENCHMARK(BM_WindowShowsBigFile)
     ->ArgNames({"kind", "bytes"})
+    ->Args({Ordinary, 20'000})  // what the window costs with small files only
     ->Args({SingleLine, 1'000'000})
     ->Args({SingleLine, 5'000'000})
     ->Args({ShortLines, 600'000})  // about 100,000 lines
     ->Args({Ordinary, 5'000'000})
     ->Args({Ordinary, 50'000'000})
     ->Args({CodeBlock, 20'000'000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A click on the perfect version tab with a big file open: the perfect version, put off while
+// the tab was hidden, is made and goes into the tab's text area before the window is painted.
+// The memory counter is the growth of the peak resident set from the click on.
+void BM_PerfectTabShowsBigFile(benchmark::State& st) {
+  const qint64 bytes = st.range(0);
+  Folder folder(Ordinary, bytes);
+  qint64 growth = 0;
+  for (auto _ : st) {
+    auto gui = std::make_unique<InstructionGui>(folder.state, folder.env, folder.clock, &folder.dialogs,
+                                                QStringLiteral("de"));
+    gui->window()->show();
+    for (int i = 0; i < 3; ++i) drain();  // the editor is drawn and filled
+    QWidget* perfect = gui->visible_tabs()[4].first;
+    const qint64 before = peak_rss(true);
+    QElapsedTimer clock;
+    clock.start();
+    gui->select_visible_tab(perfect);
+    gui->window()->grab();
+    st.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    growth = std::max(growth, peak_rss() - before);
+    gui.reset();
+    drain();
+  }
+  st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  st.counters["peak_growth_x_file"] = static_cast<double>(growth) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_PerfectTabShowsBigFile)
+    ->Arg(5'000'000)
+    ->Arg(50'000'000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

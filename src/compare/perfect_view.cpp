@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 #include "common/os_error.h"
 #include "common/text.h"
@@ -16,6 +17,24 @@
 #include "widgets/tooltip.h"
 
 namespace tesmara {
+
+namespace {
+
+// The tab's page: tells the view when it is shown, so that a render put off while it was
+// hidden is done before the page is painted.
+class PerfectPage final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> shown;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (shown) shown();
+  }
+};
+
+}  // namespace
 
 QString perfect_export_file_name(const QString& title, const QString& suffix) {
   const QString base = slugify(title.isEmpty() ? QStringLiteral("codex-anweisung") : title, 60);
@@ -35,7 +54,9 @@ PerfectView::~PerfectView() {
 }
 
 void PerfectView::build(QWidget* parent) {
-  auto* page = new QWidget(parent);
+  pending_ = false;
+  auto* page = new PerfectPage(parent);
+  page->shown = [this] { flush_render(); };
   page_ = page;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +108,28 @@ void PerfectView::build(QWidget* parent) {
 
 void PerfectView::render_perfect() {
   if (!text_) return;
+  // The perfect version of a big file takes seconds to make and lay out, and nobody reads
+  // the text of a hidden tab.
+  if (page_ && !page_->isVisible()) {
+    pending_ = true;
+    return;
+  }
+  render_now();
+}
+
+void PerfectView::flush_render() {
+  if (pending_) render_now();
+}
+
+void PerfectView::render_now() {
+  pending_ = false;
+  if (!text_) return;
   text_->setPlainText(current_perfect_text());
+}
+
+QPlainTextEdit* PerfectView::text_area() {
+  flush_render();
+  return text_;
 }
 
 QString PerfectView::current_perfect_text() {

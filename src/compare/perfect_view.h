@@ -28,6 +28,8 @@ class PerfectView : public QObject, public PerfectTabView {
 
   void build(QWidget* parent) override;
   // render_perfect: replaces the text area's content by the current record's perfect version.
+  // While the tab is hidden it only marks the text area as out of date; the text is put in
+  // when the tab is shown, or at once when a caller asks for the text area.
   void render() override { render_perfect(); }
   void render_perfect();
 
@@ -42,15 +44,22 @@ class PerfectView : public QObject, public PerfectTabView {
   void stage_current();
 
   QWidget* page() const { return page_; }
-  QPlainTextEdit* text_area() const { return text_; }
+  // The text area, holding the current perfect version (a render that waits is done first).
+  QPlainTextEdit* text_area();
+  // Whether a render waits for the tab to be shown.
+  bool render_pending() const { return pending_; }
   // The preview windows still open, oldest first.
   std::vector<QWidget*> preview_windows() const;
 
  private:
+  void render_now();
+  void flush_render();
+
   GuiHost& host_;
   QPointer<QWidget> page_;
   QPointer<QPlainTextEdit> text_;
   std::vector<QPointer<QWidget>> previews_;
+  bool pending_ = false;
 };
 
 }  // namespace tesmara

@@ -266,7 +266,11 @@ std::vector<CompareLine> _compare_lines(const QString& text, const CentralIndex&
 }
 
 void add_to_central_index(const QString& text, CentralIndex& index) {
-  for (auto& line : meaningful_lines(text)) index.insert(std::move(line.normalized));
+  // Straight from the reused buffer: no list of every line with its stripped copy, and each
+  // entry a copy of just its characters, not a share of the buffer's room.
+  for_each_meaningful_line(text, [&](int, QStringView, const QString& normalized) {
+    index.insert(QString(normalized.constData(), normalized.size()));
+  });
 }
 
 }  // namespace tesmara

@@ -36,15 +36,21 @@ TEST(CompareViewsInWindow, KeysReachTheTabsAndReviewSurvivesTheSwitch) {
   ASSERT_NE(gui.current(), nullptr);
   const QString title = gui.current()->title;
 
-  // The perfect version tab shows the first file's perfect version.
+  // The perfect version tab, once shown, has the first file's perfect version.
   auto* perfect_text = page(gui, 4)->findChild<QPlainTextEdit*>();
   ASSERT_NE(perfect_text, nullptr);
+  gui.select_visible_tab(page(gui, 4));
   EXPECT_TRUE(perfect_text->toPlainText().startsWith("PERFEKTE CODEX-FASSUNG FUER " + title));
 
-  // Unsaved edits stay out of the perfect version until they are saved.
+  // Unsaved edits stay out of the perfect version until they are saved, also with the save
+  // done while the perfect version tab is hidden.
+  gui.select_visible_tab(page(gui, 0));
   f.type(QStringLiteral("- Neue Regel aus dem Editor.\n"));
+  gui.select_visible_tab(page(gui, 4));
   EXPECT_FALSE(perfect_text->toPlainText().contains(QStringLiteral("Neue Regel aus dem Editor.")));
+  gui.select_visible_tab(page(gui, 0));
   gui.save_current();
+  gui.select_visible_tab(page(gui, 4));
   EXPECT_TRUE(perfect_text->toPlainText().contains(QStringLiteral("- Neue Regel aus dem Editor.")));
   // The side-by-side rows follow the save too.
   gui.select_visible_tab(page(gui, 8));

@@ -74,6 +74,42 @@ TEST(PerfectView, ShowsAndCopiesTheStoredTextOnly) {
   EXPECT_TRUE(host.dialogs_.calls.empty());
 }
 
+// A record load while the tab is hidden leaves the text area alone; showing the tab puts in the
+// perfect version of the record that is current then, and a load while it is shown fills it at once.
+TEST(PerfectView, HiddenTabRendersWhenShown) {
+  ViewTestHost host;
+  host.records().reserve(4);
+  Record& first = host.add_file(QStringLiteral("AGENTS.md"), QStringLiteral("# Regeln\n- Eins\n"));
+  Record& second = host.add_file(QStringLiteral("APP.md"), QStringLiteral("# App\n- Zwei\n"));
+  host.window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+  ASSERT_EQ(host.notebook()->currentIndex(), 0);  // the editor
+  // The widget itself, not text_area(), which would do the render.
+  auto* text = host.perfect.page()->findChild<QPlainTextEdit*>();
+  ASSERT_NE(text, nullptr);
+
+  host.load_record(first);
+  EXPECT_TRUE(host.perfect.render_pending());
+  EXPECT_EQ(text->toPlainText(), "");
+  host.load_record(second);
+  EXPECT_EQ(text->toPlainText(), "");
+
+  host.select_visible_tab(host.perfect.page());
+  EXPECT_FALSE(host.perfect.render_pending());
+  EXPECT_EQ(text->toPlainText(), perfect_instruction_text(second));
+
+  host.load_record(first);
+  EXPECT_FALSE(host.perfect.render_pending());
+  EXPECT_EQ(text->toPlainText(), perfect_instruction_text(first));
+
+  // Hidden again: a load waits, and a caller that asks for the text area gets the current text.
+  host.select_visible_tab(host.editor());
+  host.load_record(second);
+  EXPECT_EQ(text->toPlainText(), perfect_instruction_text(first));
+  EXPECT_EQ(host.perfect.text_area()->toPlainText(), perfect_instruction_text(second));
+  EXPECT_FALSE(host.perfect.render_pending());
+}
+
 TEST(PerfectView, ExportThroughTheSaveAsDialog) {
   ViewTestHost host;
   host.records().reserve(4);
