@@ -12,8 +12,11 @@
 namespace tesmara {
 namespace {
 
+// A checked-out text file, whatever line breaks the checkout gave it.
 QString source_text(const QString& relative) {
-  return QString::fromUtf8(test_files::file_bytes(QStringLiteral(TESMARA_SOURCE_DIR "/") + relative));
+  QString text = QString::fromUtf8(test_files::file_bytes(QStringLiteral(TESMARA_SOURCE_DIR "/") + relative));
+  text.remove(u'\r');
+  return text;
 }
 
 // A usage line with its placeholders in one spelling and single blanks.
