@@ -449,6 +449,16 @@ int run_audit(const QStringList& args, const Environment& env, const AuditConsol
   progress.message(tr(lang, QStringLiteral("Lade Anweisungsdateien ..."), QStringLiteral("Loading instruction files ...")));
   host.refresh_all_data();
   progress.clear();
+  // A file whose name no path text can spell is left out of every result: say so, one line
+  // each, so that an audit never passes over a file without a word. Standard output keeps the
+  // report's bytes.
+  if (options.command == AuditCommand::Report || options.command == AuditCommand::Issues ||
+      options.command == AuditCommand::Check) {
+    for (const QString& name : host.unnamed_files())
+      err_line(console, tr(lang, QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: %1"),
+                           QStringLiteral("Not loaded because the file name is not valid UTF-8: %1"))
+                            .arg(terminal_safe(name)));
+  }
 
   switch (options.command) {
     case AuditCommand::Report:

@@ -83,10 +83,23 @@ QString note_folder_preview(const RootState& state, const Issue& issue) {
   return state.correction_notes;
 }
 
+// A refused or failed correction as the command reports it: the box's title and text.
+QString box_line(const QString& title, const QString& text) { return title + QStringLiteral(": ") + text; }
+
+// The previews refuse what the correction itself would refuse, with the same line, and read
+// nothing from a place the correction would not touch.
 Preview preview_apply(HeadlessHost& host, const Issue& issue) {
   Preview p;
   const RootState& state = host.root_state();
   if (issue.action == QStringLiteral("append_section")) {
+    for (const QString& target : issue.target_paths) {
+      const TargetRefusal refusal = check_change_target(state, target);
+      if (refusal != TargetRefusal::None) {
+        p.error = box_line(QStringLiteral("Korrektur fehlgeschlagen"),
+                           target_refusal_text(refusal, target, host.lang(), false));
+        return p;
+      }
+    }
     preview_append(p, state.root, issue.target_paths, issue.section_heading, issue.section_body);
   } else if (issue.action == QStringLiteral("create_note")) {
     const QString id = new_correction_id(state, host.clock(), issue.title);
@@ -108,14 +121,24 @@ Preview preview_accept(HeadlessHost& host, int index) {
   for (const QString& t : targets)
     if (!QFileInfo::exists(t)) missing << t;
   if (targets.isEmpty()) {
-    p.error = host.tr(QStringLiteral("Keine gültige Ziel-Datei erkannt."), QStringLiteral("No valid target file recognized."));
-  } else if (!missing.isEmpty()) {
-    p.error = host.tr(QStringLiteral("Ziel-Datei fehlt: "), QStringLiteral("Target file missing: ")) +
-              missing.join(QStringLiteral(", "));
-  } else {
-    const auto [heading, body] = proposal_section(entry, host.lang(), host.clock().now());
-    preview_append(p, state.root, targets, heading, body);
+    p.error = box_line(host.tr(QStringLiteral("Erinnerungs-Vorschlag"), QStringLiteral("Memory proposal")),
+                       host.tr(QStringLiteral("Keine gültige Ziel-Datei erkannt."), QStringLiteral("No valid target file recognized.")));
+    return p;
   }
+  if (!missing.isEmpty()) {
+    p.error = box_line(host.tr(QStringLiteral("Ziel-Datei fehlt"), QStringLiteral("Target file missing")), missing.join(u'\n'));
+    return p;
+  }
+  for (const QString& t : targets) {
+    const TargetRefusal refusal = check_change_target(state, t);
+    if (refusal != TargetRefusal::None) {
+      p.error = box_line(host.tr(QStringLiteral("Übernahme fehlgeschlagen"), QStringLiteral("Apply failed")),
+                         target_refusal_text(refusal, t, host.lang(), true));
+      return p;
+    }
+  }
+  const auto [heading, body] = proposal_section(entry, host.lang(), host.clock().now());
+  preview_append(p, state.root, targets, heading, body);
   return p;
 }
 
@@ -135,9 +158,7 @@ Preview preview_undo(HeadlessHost& host) {
     p.error = QStringLiteral("Keine gespeicherte Korrektur zum Rueckgaengigmachen gefunden.");
     return p;
   }
-  const bool backups_real = store_backups_are_real(state);
-  const QString refused = tr(host.lang(), QStringLiteral("Rueckgaengig fehlgeschlagen: nicht wiederherstellbar: %1"),
-                             QStringLiteral("Undo failed: cannot be restored: %1"));
+  const QString failed = QStringLiteral("Rueckgaengig fehlgeschlagen");
   try {
     const auto ops = record->find("operations");
     if (ops != record->end() && ops->is_array()) {
@@ -148,16 +169,23 @@ Preview preview_undo(HeadlessHost& host) {
         const QString backup = json_to_path(member(op, "backup"));
         const QString target = json_to_path(member(op, "target"));
         if (backup.isEmpty() || target.isEmpty()) continue;
-        if (!backups_real || !path_safely_below(backup, state.correction_backups) ||
-            !path_safely_below(target, state.root)) {
-          p.error = refused.arg(terminal_safe(target));
+        const std::optional<QString> source = checked_backup_source(state, backup);
+        if (!source) {
+          p.error = box_line(failed, host.tr(QStringLiteral("Die Sicherung liegt nicht im Sicherungsordner der Korrekturen: "),
+                                             QStringLiteral("The backup is not in the correction backup folder: ")) +
+                                         backup);
           return p;
         }
-        const QString restored = read_text(path_lexically_normal(backup));
-        const QString normal_target = path_lexically_normal(target);
+        QString place;
+        const TargetRefusal refusal = check_change_target(state, target, &place);
+        if (refusal != TargetRefusal::None) {
+          p.error = box_line(failed, target_refusal_text(refusal, target, host.lang(), false));
+          return p;
+        }
+        const QString restored = read_text(*source);
         std::optional<QString> current;
-        if (QFileInfo::exists(normal_target)) current = read_text(normal_target);
-        p.diff += unified_diff(current, restored, shown_name(normal_target, state.root));
+        if (QFileInfo::exists(place)) current = read_text(place);
+        p.diff += unified_diff(current, restored, shown_name(place, state.root));
       }
     }
     const auto created = record->find("created_files");
@@ -166,18 +194,20 @@ Preview preview_undo(HeadlessHost& host) {
         if (!item.is_string()) continue;
         const QString file = json_to_path(from_std(item.get<std::string>()));
         if (file.isEmpty()) continue;
-        if (!path_safely_below(file, state.root, true)) {
-          p.error = refused.arg(terminal_safe(file));
+        const std::optional<QString> place = checked_created_file(state, file);
+        if (!place) {
+          p.error = box_line(failed, host.tr(QStringLiteral("Die zu loeschende Datei ist keine Pruefnotiz: "),
+                                             QStringLiteral("The file to delete is not a review note: ")) +
+                                         file);
           return p;
         }
-        const QString normal = path_lexically_normal(file);
-        const QFileInfo info(normal);
+        const QFileInfo info(*place);
         if (!info.exists() || !info.isFile()) continue;
-        p.diff += unified_diff(read_text(normal), std::nullopt, shown_name(normal, state.root));
+        p.diff += unified_diff(read_text(*place), std::nullopt, shown_name(*place, state.root));
       }
     }
   } catch (const FileError& e) {
-    p.error = tr(host.lang(), QStringLiteral("Rueckgaengig fehlgeschlagen: "), QStringLiteral("Undo failed: ")) + e.message();
+    p.error = box_line(failed, e.message());
   }
   return p;
 }

@@ -258,10 +258,12 @@ QString audit_help_text(const QString& lang) {
         QStringLiteral("Sprache: --lang, sonst die Sprache, in der die GUI starten wuerde."),
         QStringLiteral("Der Pruefer schreibt nichts ausser der mit --output oder --write-baseline genannten"),
         QStringLiteral("Datei und, bei apply, accept und undo, in den Korrekturspeicher und die genannten Dateien."),
-        QStringLiteral("Farben nur im Terminal und ohne NO_COLOR."),
+        QStringLiteral("Dateien, deren Name kein gueltiges UTF-8 ist, nennen report, issues und check"),
+        QStringLiteral("auf der Standardfehlerausgabe. Farben nur im Terminal und ohne NO_COLOR."),
         QString(),
-        QStringLiteral("Exit-Codes: 0 in Ordnung, 1 check fehlgeschlagen, 2 Aufruf- oder Ordnerfehler,"),
-        QStringLiteral("3 Korrektur abgelehnt, verweigert oder fehlgeschlagen."),
+        QStringLiteral("Exit-Codes: 0 in Ordnung, 1 check fehlgeschlagen, 2 Aufruf- oder Ordnerfehler (auch:"),
+        QStringLiteral("keine Anweisungsdatei, unlesbare Baseline, nicht schreibbare Ausgabe, unbekannte Id"),
+        QStringLiteral("oder Nummer), 3 Korrektur abgelehnt, verweigert oder fehlgeschlagen (nichts geaendert)."),
     };
   } else {
     lines = {
@@ -305,10 +307,12 @@ QString audit_help_text(const QString& lang) {
         QStringLiteral("Language: --lang, else the language the window would start in."),
         QStringLiteral("The auditor writes nothing except the file named by --output or --write-baseline and,"),
         QStringLiteral("for apply, accept and undo, into the correction store and the files they name."),
-        QStringLiteral("Colours only on a terminal and without NO_COLOR."),
+        QStringLiteral("report, issues and check name files whose names are not valid UTF-8 on standard"),
+        QStringLiteral("error. Colours only on a terminal and without NO_COLOR."),
         QString(),
-        QStringLiteral("Exit codes: 0 done, 1 check failed, 2 wrong arguments or no folder,"),
-        QStringLiteral("3 correction declined, refused or failed."),
+        QStringLiteral("Exit codes: 0 done, 1 check failed, 2 wrong arguments or no folder (also: no"),
+        QStringLiteral("instruction file, an unreadable baseline, an output that cannot be written, an"),
+        QStringLiteral("unknown id or number), 3 correction declined, refused or failed (nothing changed)."),
     };
   }
   return lines.join(u'\n') + u'\n';

@@ -19,7 +19,7 @@ void HeadlessHost::refresh_all_data() {
   const QString remembered = current() ? current()->path : QString();
   records_.clear();
   index_.clear();
-  _build_data(state_, records_, index_);
+  _build_data(state_, records_, index_, &unnamed_files_);
   ++refresh_count_;
   current_ = records_.empty() ? -1 : 0;
   for (size_t i = 0; i < records_.size(); ++i) {

@@ -2,6 +2,7 @@
 // The application without a window: for tests and the command-line auditor. Dialogs go to the
 // given implementation (a ScriptedDialogs in tests); refresh_all_data reloads from disk and
 // finds the current record again by path.
+#include <QStringList>
 #include <optional>
 
 #include "corpus/app_host.h"
@@ -33,6 +34,9 @@ class HeadlessHost : public AppHost {
 
   // Loads everything from disk (the first load too).
   void refresh_all_data() override;
+  // The files of the last load that were found but not loaded because no path text can spell
+  // their names (U+FFFD for the bad bytes).
+  const QStringList& unnamed_files() const { return unnamed_files_; }
   void render_contradictions() override { ++contradiction_renders_; }
   int contradiction_renders() const { return contradiction_renders_; }
   int refresh_count() const { return refresh_count_; }
@@ -45,6 +49,7 @@ class HeadlessHost : public AppHost {
   QString lang_;
   std::vector<Record> records_;
   CentralIndex index_;
+  QStringList unnamed_files_;
   int current_ = -1;
   bool dirty_ = false;
   QString status_;

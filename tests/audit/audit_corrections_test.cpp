@@ -172,7 +172,8 @@ TEST_F(AuditCorrections, DryRunPrintsTheDiffAndWritesNothing) {
   const ExeResult refused = correct({QStringLiteral("undo"), QStringLiteral("--dry-run")});
   EXPECT_EQ(refused.code, 3);
   expect_one_error_line(refused);
-  EXPECT_TRUE(refused.err.startsWith("Rueckgaengig fehlgeschlagen: nicht wiederherstellbar: ")) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.startsWith("Rueckgaengig fehlgeschlagen: ")) << refused.err.toStdString();
+  EXPECT_EQ(refused.err, correct({QStringLiteral("undo"), QStringLiteral("--yes")}).err);
   EXPECT_EQ(listing(root_), planted_listing);
   EXPECT_EQ(file_bytes(outside), "draussen\n");
   history.pop_back();
@@ -244,6 +245,86 @@ TEST_F(AuditCorrections, RefusalsAndFailuresExitNonZeroWithOneLine) {
     EXPECT_TRUE(r.err.contains("fehlgeschlagen: ")) << r.err.toStdString();
     EXPECT_EQ(listing(root_), blocked);
   }
+}
+
+// The history comes with the folder and may be crafted: a newest record that names a file
+// below ".git" next to a real instruction file. Undo refuses the record as a whole, its preview
+// the same way, and nothing anywhere changes.
+TEST_F(AuditCorrections, UndoOfARecordNamingAFileBelowGitFailsAsAWhole) {
+  const QString store = root_ + QStringLiteral("/versionierung/tesmara-korrekturen");
+  put_file(root_ + QStringLiteral("/.git/config"), "[core]\n\tbare = false\n");
+  put_file(store + QStringLiteral("/backups/20990101-000000-x/AGENTS.md"), "ersetzt\n");
+  put_file(store + QStringLiteral("/backups/20990101-000000-x/config"), "[core]\n\thooksPath = /tmp/fremd\n");
+  auto op = [&](const QString& target, const QString& backup) {
+    return ordered_json{{"type", "append_section"},
+                        {"target", to_std(path_to_json(root_ + target))},
+                        {"backup", to_std(path_to_json(store + QStringLiteral("/backups/20990101-000000-x/") + backup))},
+                        {"changed", true}};
+  };
+  const ordered_json planted = {
+      {"id", "20990101-000000-x"},
+      {"created_at", "2099-01-01T00:00:00"},
+      {"status", "applied"},
+      {"title", "x"},
+      {"operations", ordered_json::array({op(QStringLiteral("/AGENTS.md"), QStringLiteral("AGENTS.md")),
+                                          op(QStringLiteral("/.git/config"), QStringLiteral("config"))})},
+      {"created_files", ordered_json::array()}};
+  put_file(store + QStringLiteral("/korrekturen.json"), dump_json(ordered_json::array({planted})).toUtf8());
+  const QStringList before = listing(sandbox_.path());
+
+  for (const QString& how : {QStringLiteral("--yes"), QStringLiteral("--dry-run")}) {
+    SCOPED_TRACE(how.toStdString());
+    const ExeResult r = correct({QStringLiteral("undo"), how});
+    EXPECT_EQ(r.code, 3);
+    expect_one_error_line(r);
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Rueckgaengig fehlgeschlagen: Das Ziel ist keine Anweisungsdatei, die eine Korrektur "
+                             "aendern darf: ") +
+                  path_text(root_ + QStringLiteral("/.git/config")) + u'\n');
+    EXPECT_EQ(listing(sandbox_.path()), before);
+  }
+  const ordered_json history = *parse_json(QString::fromUtf8(file_bytes(store + QStringLiteral("/korrekturen.json"))));
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]["status"], "applied");
+  EXPECT_FALSE(history[0].contains("undone_at"));
+}
+
+// A central file that is a symbolic link to a file outside the folder: carrying out and
+// accepting would write there, so both refuse before asking, also as a preview.
+TEST_F(AuditCorrections, TargetLinkedOutsideTheFolderIsRefused) {
+  const QString agents = root_ + QStringLiteral("/AGENTS.md");
+  const QString outside = sandbox_.filePath(QStringLiteral("outside/AGENTS.md"));
+  put_file(outside, file_bytes(agents));
+  ASSERT_TRUE(QFile::remove(agents));
+  ASSERT_TRUE(QFile::link(outside, agents));
+  const QString c1 = issue_id(kC1);
+  ASSERT_FALSE(c1.isEmpty());
+  const QStringList before = listing(sandbox_.path());
+  const QByteArray outside_bytes = file_bytes(outside);
+
+  const QString apply_refusal =
+      QStringLiteral("Korrektur fehlgeschlagen: Das Ziel ist eine Verknuepfung auf eine Datei ausserhalb des "
+                     "Anweisungsordners und wird nicht geaendert: ") + path_text(agents) + u'\n';
+  const QString accept_refusal =
+      QStringLiteral("Übernahme fehlgeschlagen: Das Ziel ist eine Verknüpfung auf eine Datei außerhalb des "
+                     "Anweisungsordners und wird nicht geändert: ") + path_text(agents) + u'\n';
+  const std::vector<std::pair<QStringList, QString>> cases = {
+      {{"apply", c1, "--yes"}, apply_refusal},
+      {{"apply", c1, "--dry-run"}, apply_refusal},
+      {{"accept", "0", "--yes"}, accept_refusal},
+      {{"accept", "0", "--dry-run"}, accept_refusal},
+  };
+  for (const auto& [args, refusal] : cases) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    const ExeResult r = correct(args);
+    EXPECT_EQ(r.code, 3);
+    expect_one_error_line(r);
+    EXPECT_EQ(QString::fromUtf8(r.err), refusal);
+    EXPECT_EQ(listing(sandbox_.path()), before);
+    EXPECT_EQ(file_bytes(outside), outside_bytes);
+  }
+  EXPECT_FALSE(QFileInfo::exists(root_ + QStringLiteral("/versionierung/tesmara-korrekturen/korrekturen.json")));
+  EXPECT_EQ(correct({QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")}).out, "[]");
 }
 
 #ifdef __linux__

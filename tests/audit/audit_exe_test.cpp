@@ -1,7 +1,12 @@
 // Runs the built codex-tesmara-audit on fixture folders and compares its output with the core
 // functions computed in this process from the same folder.
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "audit_exe_fixture.h"
 #include "hostile_files.h"
+#include "test_files.h"
 
 namespace tesmara {
 namespace {
@@ -225,6 +230,54 @@ TEST_F(AuditExe, ErrorsExitWithTwoAndOneLine) {
   }
   EXPECT_EQ(listing(red), before);
 }
+
+#ifndef _WIN32
+// On Linux a file name is bytes: a project file whose name is not UTF-8 cannot be opened through
+// any path text. Every reading command names it on standard error, one line in the chosen
+// language, and standard output and the report file keep the bytes they have without it.
+TEST_F(AuditExe, AFileNameThatIsNotUtf8IsNamedOnStandardError) {
+  const QString root = copy_fixture(kDemo, QStringLiteral("demo"));
+  const std::string planted = QFile::encodeName(root).toStdString() + "/KassenbuchApp/regel-\xff-anweisung.md";
+  const QString named = path_join(root, QString::fromUtf8("KassenbuchApp/regel-\xef\xbf\xbd-anweisung.md"));
+  const std::vector<QStringList> commands = {
+      {"report"},          {"report", "--format", "json"},  {"report", "--format", "csv"},
+      {"report", "--format", "html"}, {"report", "--format", "sarif"}, {"report", "--format", "github"},
+      {"issues"},          {"issues", "--format", "json"},  {"issues", "--format", "sarif"},
+      {"check", "--fail-on", "issues"}, {"check", "--format", "github"}};
+  auto args_for = [&](const QStringList& command, const QString& lang) {
+    return command + QStringList{QStringLiteral("--root"), root, QStringLiteral("--lang"), lang};
+  };
+  std::map<QString, QByteArray> without;
+  for (const QString& lang : {QStringLiteral("de"), QStringLiteral("en")})
+    for (const QStringList& command : commands) {
+      const ExeResult r = run(args_for(command, lang));
+      ASSERT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+      without[lang + command.join(u' ')] = r.out;
+    }
+  const QString report = sandbox_.filePath(QStringLiteral("report.json"));
+
+  std::ofstream(planted) << "- eine Regel mit genug Zeichen fuer den Vergleich\n";
+  ASSERT_TRUE(std::filesystem::exists(planted));
+  for (const QString& lang : {QStringLiteral("de"), QStringLiteral("en")}) {
+    const QString line = (lang == QStringLiteral("de")
+                              ? QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: ")
+                              : QStringLiteral("Not loaded because the file name is not valid UTF-8: ")) +
+                         named + u'\n';
+    for (const QStringList& command : commands) {
+      SCOPED_TRACE((lang + u' ' + command.join(u' ')).toStdString());
+      const ExeResult r = run(args_for(command, lang));
+      EXPECT_EQ(QString::fromUtf8(r.err), line);
+      EXPECT_EQ(r.out, without[lang + command.join(u' ')]);
+    }
+    const ExeResult w = run(args_for({"report", "--format", "json", "--output", report}, lang));
+    EXPECT_EQ(w.code, 0);
+    EXPECT_EQ(QString::fromUtf8(w.err), line);
+    EXPECT_EQ(test_files::file_bytes(report), without[lang + QStringLiteral("report --format json")]);
+  }
+  // No path text can remove the file; the temporary folder would stay behind.
+  std::filesystem::remove(planted);
+}
+#endif
 
 TEST_F(AuditExe, HelpAndVersion) {
   const ExeResult version = run({QStringLiteral("--version"), QStringLiteral("report")});
