@@ -101,6 +101,10 @@ void write_file_snapshot(const QString& to, const FileSnapshot& snapshot, CopyOv
   if (dest_exists && overwrite == CopyOverwrite::Refuse)
     throw_file_error(std::make_error_code(std::errc::file_exists), to);
   if (dest_exists && fs::is_directory(dest_status)) throw_file_error(std::make_error_code(std::errc::is_a_directory), to);
+  // A file the user made read-only is the user's protection, as it is for every other write of
+  // the program (QSaveFile refuses it too): the rename would replace it all the same.
+  if (dest_exists && !QFileInfo(from_fs_name(dest)).isWritable())
+    throw_file_error(std::make_error_code(std::errc::permission_denied), to);
   const fs::perms kept_exec = dest_exists ? dest_status.permissions() & EXEC_BITS : fs::perms::none;
   const fs::perms perms = (snapshot.perms & fs::perms::all & ~EXEC_BITS) | kept_exec;
 

@@ -99,6 +99,10 @@ TEST(DataFilesProgram, BuildFolderFindsTheCopiedFiles) {
 }
 
 TEST(DataFilesProgram, InstalledTreeFindsTheDataFolderAndABareCopyFindsNothing) {
+  // cmake --install writes its manifest into the build folder, which a run as another user (the
+  // suite's unprivileged pass) may only read.
+  if (!QFileInfo(QStringLiteral(TESMARA_BINARY_DIR)).isWritable())
+    GTEST_SKIP() << "the build folder is read-only for this user, so cmake --install cannot run";
   QTemporaryDir sandbox;
   const QString prefix = sandbox.filePath(QStringLiteral("prefix"));
   QProcess install;
