@@ -23,8 +23,11 @@
 #include <QSplitter>
 #include <QTextLayout>
 #include <QTreeWidget>
+#include <cmath>
+#include <string>
 
 #include "common/path_text.h"
+#include "compare/contrast_table.h"
 #include "gui_fixture.h"
 #include "shell/qt_dialogs.h"
 #include "widgets/wrap_label.h"
@@ -140,6 +143,52 @@ QStringList cut_off(QWidget* root, QWidget* skip) {
   return faults;
 }
 
+// Every cell of the side-by-side tables under `root` whose text does not fit its rectangle, or
+// whose rectangle runs past the table's visible width. The delegate paints the cells, so each
+// cell's text is laid out as the delegate lays it out and compared with the rectangle the view
+// gives it.
+QStringList cells_cut_off(QWidget* root) {
+  QStringList faults;
+  for (ContrastTable* table : root->findChildren<ContrastTable*>()) {
+    if (!table->isVisibleTo(root)) continue;
+    const ContrastTableModel* model = table->contrast_model();
+    const ContrastCellDelegate* delegate = table->cell_delegate();
+    const int view_width = table->viewport()->width();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      for (int column = 0; column < 2; ++column) {
+        const QRect cell = table->cell_rect(row, column);
+        const QString text = model->display_text(row, column);
+        const QString name = QStringLiteral("cell %1/%2 \"%3\" %4x%5")
+                                 .arg(row)
+                                 .arg(column)
+                                 .arg(text.left(40))
+                                 .arg(cell.width())
+                                 .arg(cell.height());
+        if (cell.isEmpty()) {
+          faults << name + QStringLiteral(" has no room");
+          continue;
+        }
+        if (cell.left() < 0 || cell.right() >= view_width)
+          faults << name + QStringLiteral(" runs past the table's width %1").arg(view_width);
+        if (text.isEmpty()) continue;
+        const QRect area = ContrastCellDelegate::text_rect(cell);
+        QTextLayout layout(text, table->font());
+        ContrastCellDelegate::lay_out(layout, delegate->text_width());
+        qreal widest = 0;
+        for (int i = 0; i < layout.lineCount(); ++i) widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+        const qreal height = layout.boundingRect().height();
+        if (widest > area.width() || height > area.height())
+          faults << name + QStringLiteral(" needs %1x%2 for its text, has %3x%4")
+                               .arg(std::ceil(widest))
+                               .arg(std::ceil(height))
+                               .arg(area.width())
+                               .arg(area.height());
+      }
+    }
+  }
+  return faults;
+}
+
 QPushButton* button_in(QWidget* root, const QString& text) {
   for (auto* b : root->findChildren<QPushButton*>())
     if (b->text() == text) return b;
@@ -192,14 +241,27 @@ class WindowFit : public ::testing::Test {
       int index = 0;
       for (const auto& [page, b] : gui.visible_tabs()) {
         ++index;
-        // On the side-by-side tab only the parts outside its page are checked: its control row
-        // and cells are drawn by a view of their own.
         gui.select_visible_tab(page);
         settle();
-        const QStringList faults = cut_off(window, side_by_side_page());
-        EXPECT_TRUE(faults.isEmpty()) << lang.toStdString() << " " << size.width() << "x" << size.height()
-                                      << ", divider " << d.name << ", tab \"" << b->text().toStdString() << "\":\n  "
-                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+        const auto where = [&] {
+          return lang.toStdString() + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                 ", divider " + d.name + ", tab \"" + b->text().toStdString() + "\"";
+        };
+        const QStringList faults = cut_off(window, nullptr);
+        EXPECT_TRUE(faults.isEmpty()) << where() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        if (page == side_by_side_page()) {
+          // The cells of every file of the folder, the long paths of the checked rows among them.
+          Record* shown = gui.current();
+          for (Record& r : gui.records()) {
+            gui.load_record(r);
+            settle();
+            const QStringList cells = cells_cut_off(page);
+            EXPECT_TRUE(cells.isEmpty()) << where() << ", " << r.path.toStdString() << ":\n  "
+                                         << cells.join(QStringLiteral("\n  ")).toStdString();
+          }
+          if (shown) gui.load_record(*shown);
+          settle();
+        }
         if (!shots.isEmpty() && QString::fromLatin1(d.name) == QStringLiteral("start") && size.width() != 1024) {
           QDir().mkpath(shots);
           window->grab().save(QDir(shots).filePath(
