@@ -23,6 +23,7 @@
 #include "widgets/tooltip.h"
 #include "widgets/flow_frame.h"
 #include "widgets/frame_table.h"
+#include "widgets/wrap_item_delegate.h"
 
 namespace tesmara {
 
@@ -334,7 +335,6 @@ QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
                           host_.tr(QStringLiteral("Status"), QStringLiteral("Status")),
                           host_.tr(QStringLiteral("Korrektur"), QStringLiteral("Correction"))});
   table->setRootIsDecorated(false);
-  table->setUniformRowHeights(true);
   table->setItemsExpandable(false);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->header()->setStretchLastSection(false);
@@ -342,6 +342,8 @@ QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
   table->setColumnWidth(0, 150);
   table->setColumnWidth(1, 90);
   table->setColumnWidth(2, 760);
+  // A correction longer than its column wraps inside it.
+  wrap_view_entries(table);
   // However small the window, the newest correction stays whole above the scroll bar.
   table->setMinimumHeight(table->header()->sizeHint().height() + QFontMetrics(table->font()).height() + 6 +
                           table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth());

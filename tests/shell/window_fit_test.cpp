@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTextLayout>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <cmath>
 #include <string>
@@ -189,6 +191,45 @@ QStringList cells_cut_off(QWidget* root) {
   return faults;
 }
 
+// Every entry of the list and tree views under `root` that shows less than its whole text: its
+// delegate, asked at the width the view gives it, needs more room than the entry's rectangle,
+// or the rectangle reaches past what the horizontal scroll bar can bring into sight. Entries of
+// closed groups count too (the caller opens them).
+QStringList entries_cut_off(QWidget* root) {
+  QStringList faults;
+  for (QTreeView* view : root->findChildren<QTreeView*>()) {
+    if (!view->isVisibleTo(root) || !view->model()) continue;
+    QScrollBar* hbar = view->horizontalScrollBar();
+    const bool scrolls = view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int reach = view->viewport()->width() + (scrolls ? hbar->maximum() : 0);
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i)) {
+      for (int c = 0; c < view->model()->columnCount(i.parent()); ++c) {
+        const QModelIndex index = i.siblingAtColumn(c);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || view->isColumnHidden(c)) continue;
+        const QRect rect = view->visualRect(index);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.fontMetrics = view->fontMetrics();
+        option.rect = rect;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        if (view->wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+        const QSize needed = view->itemDelegateForIndex(index)->sizeHint(option, index);
+        const QString name = QStringLiteral("%1 entry \"%2\" %3x%4")
+                                 .arg(QString::fromLatin1(view->metaObject()->className()), text.left(60))
+                                 .arg(rect.width())
+                                 .arg(rect.height());
+        if (needed.width() > rect.width() || needed.height() > rect.height())
+          faults << name + QStringLiteral(" needs %1x%2").arg(needed.width()).arg(needed.height());
+        if (rect.right() + (scrolls ? hbar->value() : 0) >= reach)
+          faults << name + QStringLiteral(" reaches past what scrolls into sight (%1)").arg(reach);
+      }
+    }
+  }
+  return faults;
+}
+
 QPushButton* button_in(QWidget* root, const QString& text) {
   for (auto* b : root->findChildren<QPushButton*>())
     if (b->text() == text) return b;
@@ -205,6 +246,18 @@ class WindowFit : public ::testing::Test {
  protected:
   void SetUp() override {
     copy_tree(QStringLiteral(TESMARA_SOURCE_DIR "/examples/instructions"), f.root);
+    // Entries longer than any column: a project rule with a long sentence and a long path, and a
+    // stored correction with a long title.
+    f.put(QStringLiteral("Langzeilen/AGENTS.md"),
+          "# Langzeilen\n\n"
+          "- Schreibe jede Auswertung der Kassenbuecher nach "
+          "E:\\Codex\\Projekte\\Kassenbuch\\auswertungen\\csv\\ausgabe\\tabellen\\monatsabschluss\\"
+          "vorlaeufig\\2026\\entwuerfe\\nicht_freigegeben\\bericht.csv und pruefe vor jeder Freigabe, ob die "
+          "Summen der Monatsblaetter mit dem Jahresblatt uebereinstimmen und ob jede Buchung einen Beleg hat.\n");
+    f.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"),
+          R"([{"id": "lang", "created_at": "2026-06-05T10:00:00", "status": "applied",
+               "title": "Speicherort-Regel vs. App-Runtime: Codex-Artefakte nach E: und App-Runtime nach %LOCALAPPDATA% trennen und in allen zentralen und projektlokalen Anweisungen gleich benennen",
+               "backup_dir": "", "operations": [], "created_files": []}])");
     shots = qEnvironmentVariable("TESMARA_WINDOW_SHOTS");
   }
 
@@ -231,6 +284,7 @@ class WindowFit : public ::testing::Test {
     QSplitter* split = file_split();
     ASSERT_NE(split, nullptr);
     const QList<int> start = split->sizes();
+    gui.tree()->expandAll();  // the entries of every group
     const struct {
       const char* name;
       QList<int> sizes;
@@ -247,17 +301,19 @@ class WindowFit : public ::testing::Test {
           return lang.toStdString() + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                  ", divider " + d.name + ", tab \"" + b->text().toStdString() + "\"";
         };
-        const QStringList faults = cut_off(window, nullptr);
-        EXPECT_TRUE(faults.isEmpty()) << where() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
-        if (page == side_by_side_page()) {
-          // The cells of every file of the folder, the long paths of the checked rows among them.
+        const auto check = [&](const std::string& what) {
+          QStringList faults = cut_off(window, nullptr);
+          faults << entries_cut_off(window) << cells_cut_off(window);
+          EXPECT_TRUE(faults.isEmpty()) << where() << what << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        };
+        check("");
+        if (page == side_by_side_page() || page == gui.compare_table()) {
+          // The rows of every file of the folder, the long lines and paths among them.
           Record* shown = gui.current();
           for (Record& r : gui.records()) {
             gui.load_record(r);
             settle();
-            const QStringList cells = cells_cut_off(page);
-            EXPECT_TRUE(cells.isEmpty()) << where() << ", " << r.path.toStdString() << ":\n  "
-                                         << cells.join(QStringLiteral("\n  ")).toStdString();
+            check(", " + r.path.toStdString());
           }
           if (shown) gui.load_record(*shown);
           settle();
