@@ -63,7 +63,9 @@ class RelayoutOnWidth final : public QObject {
 WrapItemDelegate::WrapItemDelegate(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
 
 int WrapItemDelegate::cell_width(const QModelIndex& index) const {
-  int width = view_->header()->sectionSize(index.column());
+  // A row whose first column is spanned reads across all columns.
+  const bool spanned = index.column() == 0 && view_->isFirstColumnSpanned(index.row(), index.parent());
+  int width = spanned ? view_->header()->length() : view_->header()->sectionSize(index.column());
   if (index.column() == view_->header()->logicalIndex(view_->treePosition() < 0 ? 0 : view_->treePosition())) {
     int depth = view_->rootIsDecorated() ? 1 : 0;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
