@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -193,8 +196,9 @@ QStringList cells_cut_off(QWidget* root) {
 
 // Every entry of the list and tree views under `root` that shows less than its whole text: its
 // delegate, asked at the width the view gives it, needs more room than the entry's rectangle,
-// or the rectangle reaches past what the horizontal scroll bar can bring into sight. Entries of
-// closed groups count too (the caller opens them).
+// or the rectangle reaches past what the horizontal scroll bar can bring into sight; and a first
+// entry that does not fit the view's height. Entries of closed groups count too (the caller
+// opens them).
 QStringList entries_cut_off(QWidget* root) {
   QStringList faults;
   for (QTreeView* view : root->findChildren<QTreeView*>()) {
@@ -202,6 +206,15 @@ QStringList entries_cut_off(QWidget* root) {
     QScrollBar* hbar = view->horizontalScrollBar();
     const bool scrolls = view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
     const int reach = view->viewport()->width() + (scrolls ? hbar->maximum() : 0);
+    // The first entry (the newest correction, the first line) is whole at the top of the view.
+    if (const QModelIndex first = view->model()->index(0, 0); first.isValid() && view->verticalScrollBar()->value() == 0) {
+      const QRect rect = view->visualRect(first);
+      if (rect.bottom() >= view->viewport()->height())
+        faults << QStringLiteral("%1 first entry \"%2\" %3 px high in a view %4 px high")
+                      .arg(QString::fromLatin1(view->metaObject()->className()), first.data().toString().left(60))
+                      .arg(rect.height())
+                      .arg(view->viewport()->height() - rect.top());
+    }
     for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i)) {
       for (int c = 0; c < view->model()->columnCount(i.parent()); ++c) {
         const QModelIndex index = i.siblingAtColumn(c);
@@ -343,6 +356,14 @@ TEST_F(WindowFit, EveryTabShowsWholeTextsFromTheSmallestToTheDefaultSize) {
                 QString::fromUtf8("In Ziel-Datei übernehmen"))->click();
       settle();
       ASSERT_TRUE(f.dialogs.yes_no_answers.empty());
+      // The stored correction with the long title becomes the newest, shown at the top.
+      const QString store = path_join(f.root, QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"));
+      QJsonArray records = QJsonDocument::fromJson(f.bytes(store)).array();
+      ASSERT_EQ(records.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("lang"));
+      records.append(records.takeAt(0));
+      f.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"), QJsonDocument(records).toJson());
+      button_in(page_of(*f.gui, QString::fromUtf8("Widersprüche")), QStringLiteral("Aktualisieren"))->click();
+      settle();
     }
     for (const QSize& size : {QSize(920, 560), QSize(1024, 640), QSize(1180, 760)}) walk(lang, size);
     f.gui.reset();
