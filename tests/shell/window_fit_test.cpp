@@ -1,6 +1,8 @@
 // The whole window with the program's own views over the demo instruction folder: at the
 // smallest and the default size, with the file pane divider at both ends, in both languages,
-// every button, label, tab button and table cell shows its whole text. Also the window's parts
+// every button, label, tab button, table cell and list entry shows its whole text (the tables
+// and lists of every file of the folder, long lines and a long stored correction among them;
+// the side-by-side cells as their delegate lays them out). Also the window's parts
 // that tie the views together: the empty differences table, the carried-out marks across an
 // undo in another tab, and Qt's own texts following the language.
 //
@@ -22,11 +24,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTextLayout>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <cmath>
 #include <string>
