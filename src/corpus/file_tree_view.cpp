@@ -22,8 +22,9 @@ QTreeWidget* make_file_tree(QWidget* parent) {
   tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
-  // Without a scroll bar, an entry wider than the pane wraps onto further lines.
-  wrap_view_entries(tree);
+  // Without a scroll bar, an entry wider than the pane wraps onto further lines (a few lines of
+  // a file name, never as tall as the pane).
+  wrap_view_entries(tree, false);
   return tree;
 }
 

@@ -81,6 +81,7 @@ QSize WrapItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   if (const QVariant f = index.data(Qt::FontRole); f.isValid()) font = qvariant_cast<QFont>(f).resolve(font);
   const QString key = font.key();
   if (key != line_font_) {
+    widths_.clear();
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     opt.features &= ~QStyleOptionViewItem::WrapText;
@@ -93,13 +94,23 @@ QSize WrapItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   const QSize size{width, line_height_};
   const QString text = index.data(Qt::DisplayRole).toString();
   const int text_width = std::max(1, width - 2 * text_margin(view_));
-  if (!text.contains(QLatin1Char('\n')) && QFontMetrics(font).horizontalAdvance(text) <= text_width) return size;
+  if (text.isEmpty() || (!text.contains(QLatin1Char('\n')) && natural_width(text, font) <= text_width)) return size;
   QTextLayout layout;
   const int single = lay_out_wrapped(layout, QStringLiteral("X"), font, text_width).height();
   const QVariant align = index.data(Qt::TextAlignmentRole);
   const Qt::Alignment alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
   const QSize wrapped = lay_out_wrapped(layout, text, font, text_width, alignment);
   return {width, line_height_ + std::max(0, wrapped.height() - single)};
+}
+
+int WrapItemDelegate::natural_width(const QString& text, const QFont& font) const {
+  const auto found = widths_.constFind(text);
+  if (found != widths_.cend()) return *found;
+  // The texts of a long file fill the cache once; beyond that, older entries are not worth keeping.
+  if (widths_.size() > 200'000) widths_.clear();
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
 }
 
 void WrapItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -133,13 +144,14 @@ void WrapItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->restore();
 }
 
-void wrap_view_entries(QTreeView* view) {
+void wrap_view_entries(QTreeView* view, bool tall_rows) {
   view->setItemDelegate(new WrapItemDelegate(view));
   view->setUniformRowHeights(false);
   view->setWordWrap(true);
   view->setTextElideMode(Qt::ElideNone);
-  // A row taller than the view is scrolled through, not jumped over.
-  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A row taller than the view is scrolled through, not jumped over. This makes the view
+  // measure every row for its scroll range, so only views whose rows can grow that tall do it.
+  if (tall_rows) view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   new RelayoutOnWidth(view);
 }
 
