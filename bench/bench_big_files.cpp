@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -71,13 +74,17 @@ struct Folder {
   SilentDialogs dialogs;
   RootState state;
 
-  Folder(Kind kind, qint64 bytes) {
+  // With `project`, the big file is the AGENTS.md of a project folder, whose lines the
+  // differences table lists.
+  Folder(Kind kind, qint64 bytes, bool project = false) {
     env.home = env.current = env.config = tmp.path();
     env.app = QStringLiteral(TESMARA_SOURCE_DIR);
     env.vars.insert(QStringLiteral("APPDATA"), tmp.path());
     const QString root = QDir(tmp.path()).filePath(QStringLiteral("codex"));
     QDir().mkpath(root);
-    QFile f(QDir(root).filePath(QStringLiteral("AGENTS.md")));
+    const QString big = project ? QStringLiteral("projekt/AGENTS.md") : QStringLiteral("AGENTS.md");
+    QDir(root).mkpath(QFileInfo(QDir(root).filePath(big)).path());
+    QFile f(QDir(root).filePath(big));
     f.open(QIODevice::WriteOnly);
     f.write(big_file(kind, bytes));
     f.close();
@@ -211,6 +218,37 @@ BENCHMARK(BM_SideBySideBigFile)
     ->Args({CodeBlock, 20'000'000})
     ->Args({ShortLines, 600'000})
     ->Args({Ordinary, 5'000'000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The differences table of the biggest project file the folder walk takes (250,000 bytes): loading the file with the table shown, painting
+// it, and scrolling to its last line and painting again. Its entries wrap inside their column.
+void BM_DifferencesBigProjectFile(benchmark::State& st) {
+  Folder folder(static_cast<Kind>(st.range(0)), st.range(1), true);
+  InstructionGui gui(folder.state, folder.env, folder.clock, &folder.dialogs, QStringLiteral("de"));
+  gui.window()->show();
+  QTreeWidget* table = gui.compare_table();
+  gui.select_visible_tab(table);
+  drain();
+  Record* big = nullptr;
+  for (Record& r : gui.records())
+    if (r.path.endsWith(QStringLiteral("projekt/AGENTS.md"))) big = &r;
+  if (!big) {
+    st.SkipWithError("no project file");
+    return;
+  }
+  for (auto _ : st) {
+    gui.load_record(*big);
+    gui.window()->grab();
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    gui.window()->grab();
+  }
+  st.counters["rows"] = table->topLevelItemCount();
+}
+BENCHMARK(BM_DifferencesBigProjectFile)
+    ->ArgNames({"kind", "bytes"})
+    ->Args({SingleLine, 249'000})
+    ->Args({Ordinary, 249'000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "widgets/wrap_item_delegate.h"
+
 namespace tesmara {
 
 namespace {
@@ -33,12 +35,13 @@ QTreeWidget* make_differences_table(QWidget* parent,
                           tr(QStringLiteral("Text"), QStringLiteral("Text"))});
   table->setRootIsDecorated(false);
   table->setItemsExpandable(false);
-  table->setUniformRowHeights(true);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   table->setColumnWidth(0, 85);
   table->setColumnWidth(1, 65);
   table->setColumnWidth(2, 780);
   table->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  // A line longer than its column wraps inside it; the scroll bar reaches the column's end.
+  wrap_view_entries(table);
   Record central;
   central.project = CENTRAL_PROJECT;
   table->setProperty(CENTRAL_PLACEHOLDER, differences_placeholder(central, tr));

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "widgets/wrap_item_delegate.h"
+
 namespace tesmara {
 
 namespace {
@@ -20,7 +22,9 @@ QTreeWidget* make_file_tree(QWidget* parent) {
   tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree->setUniformRowHeights(true);
+  // Without a scroll bar, an entry wider than the pane wraps onto further lines (a few lines of
+  // a file name, never as tall as the pane).
+  wrap_view_entries(tree, false);
   return tree;
 }
 

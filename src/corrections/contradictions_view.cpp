@@ -23,6 +23,7 @@
 #include "widgets/tooltip.h"
 #include "widgets/flow_frame.h"
 #include "widgets/frame_table.h"
+#include "widgets/wrap_item_delegate.h"
 
 namespace tesmara {
 
@@ -318,6 +319,26 @@ QWidget* ContradictionsView::build_issue_pane(QWidget* parent) {
   return pane;
 }
 
+namespace {
+
+// However small the window, the newest correction (the first row, however many lines it wraps
+// onto) stays whole above the scroll bar.
+void keep_newest_row_whole(QTreeWidget* table) {
+  int row = QFontMetrics(table->font()).height() + 6;
+  if (table->topLevelItemCount() > 0) {
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.rect = QRect();  // the delegate takes each column's own width
+    option.font = table->font();
+    for (int c = 0; c < table->columnCount(); ++c)
+      row = std::max(row, table->itemDelegate()->sizeHint(option, table->model()->index(0, c)).height());
+  }
+  table->setMinimumHeight(table->header()->sizeHint().height() + row + table->horizontalScrollBar()->sizeHint().height() +
+                          2 * table->frameWidth());
+}
+
+}  // namespace
+
 QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
   auto* pane = new QWidget(parent);
   auto* column = new QVBoxLayout(pane);
@@ -334,7 +355,6 @@ QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
                           host_.tr(QStringLiteral("Status"), QStringLiteral("Status")),
                           host_.tr(QStringLiteral("Korrektur"), QStringLiteral("Correction"))});
   table->setRootIsDecorated(false);
-  table->setUniformRowHeights(true);
   table->setItemsExpandable(false);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->header()->setStretchLastSection(false);
@@ -342,9 +362,9 @@ QWidget* ContradictionsView::build_history_pane(QWidget* parent) {
   table->setColumnWidth(0, 150);
   table->setColumnWidth(1, 90);
   table->setColumnWidth(2, 760);
-  // However small the window, the newest correction stays whole above the scroll bar.
-  table->setMinimumHeight(table->header()->sizeHint().height() + QFontMetrics(table->font()).height() + 6 +
-                          table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth());
+  // A correction longer than its column wraps inside it.
+  wrap_view_entries(table);
+  keep_newest_row_whole(table);
   history_ = table;
   column->addWidget(table, 1);
   return pane;
@@ -509,6 +529,7 @@ void ContradictionsView::render_history() {
     items.push_back(item);
   }
   history_->addTopLevelItems(items);
+  keep_newest_row_whole(history_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The whole window with the program's own views over the demo instruction folder: at the
 // smallest and the default size, with the file pane divider at both ends, in both languages,
-// every button, label, tab button and table cell shows its whole text. Also the window's parts
+// every button, label, tab button, table cell and list entry shows its whole text (the tables
+// and lists of every file of the folder, long lines and a long stored correction among them;
+// the side-by-side cells as their delegate lays them out). Also the window's parts
 // that tie the views together: the empty differences table, the carried-out marks across an
 // undo in another tab, and Qt's own texts following the language.
 //
@@ -16,15 +18,23 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTreeWidget>
+#include <cmath>
+#include <string>
 
 #include "common/path_text.h"
+#include "compare/contrast_table.h"
 #include "gui_fixture.h"
 #include "shell/qt_dialogs.h"
 #include "widgets/wrap_label.h"
@@ -140,6 +150,101 @@ QStringList cut_off(QWidget* root, QWidget* skip) {
   return faults;
 }
 
+// Every cell of the side-by-side tables under `root` whose text does not fit its rectangle, or
+// whose rectangle runs past the table's visible width. The delegate paints the cells, so each
+// cell's text is laid out as the delegate lays it out and compared with the rectangle the view
+// gives it.
+QStringList cells_cut_off(QWidget* root) {
+  QStringList faults;
+  for (ContrastTable* table : root->findChildren<ContrastTable*>()) {
+    if (!table->isVisibleTo(root)) continue;
+    const ContrastTableModel* model = table->contrast_model();
+    const ContrastCellDelegate* delegate = table->cell_delegate();
+    const int view_width = table->viewport()->width();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      for (int column = 0; column < 2; ++column) {
+        const QRect cell = table->cell_rect(row, column);
+        const QString text = model->display_text(row, column);
+        const QString name = QStringLiteral("cell %1/%2 \"%3\" %4x%5")
+                                 .arg(row)
+                                 .arg(column)
+                                 .arg(text.left(40))
+                                 .arg(cell.width())
+                                 .arg(cell.height());
+        if (cell.isEmpty()) {
+          faults << name + QStringLiteral(" has no room");
+          continue;
+        }
+        if (cell.left() < 0 || cell.right() >= view_width)
+          faults << name + QStringLiteral(" runs past the table's width %1").arg(view_width);
+        if (text.isEmpty()) continue;
+        const QRect area = ContrastCellDelegate::text_rect(cell);
+        QTextLayout layout(text, table->font());
+        ContrastCellDelegate::lay_out(layout, delegate->text_width());
+        qreal widest = 0;
+        for (int i = 0; i < layout.lineCount(); ++i) widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+        const qreal height = layout.boundingRect().height();
+        if (widest > area.width() || height > area.height())
+          faults << name + QStringLiteral(" needs %1x%2 for its text, has %3x%4")
+                               .arg(std::ceil(widest))
+                               .arg(std::ceil(height))
+                               .arg(area.width())
+                               .arg(area.height());
+      }
+    }
+  }
+  return faults;
+}
+
+// Every entry of the list and tree views under `root` that shows less than its whole text: its
+// delegate, asked at the width the view gives it, needs more room than the entry's rectangle,
+// or the rectangle reaches past what the horizontal scroll bar can bring into sight; and a first
+// entry that does not fit the view's height. Entries of closed groups count too (the caller
+// opens them).
+QStringList entries_cut_off(QWidget* root) {
+  QStringList faults;
+  for (QTreeView* view : root->findChildren<QTreeView*>()) {
+    if (!view->isVisibleTo(root) || !view->model()) continue;
+    QScrollBar* hbar = view->horizontalScrollBar();
+    const bool scrolls = view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int reach = view->viewport()->width() + (scrolls ? hbar->maximum() : 0);
+    // The first entry (the newest correction, the first line) is whole at the top of the view.
+    if (const QModelIndex first = view->model()->index(0, 0); first.isValid() && view->verticalScrollBar()->value() == 0) {
+      const QRect rect = view->visualRect(first);
+      if (rect.bottom() >= view->viewport()->height())
+        faults << QStringLiteral("%1 first entry \"%2\" %3 px high in a view %4 px high")
+                      .arg(QString::fromLatin1(view->metaObject()->className()), first.data().toString().left(60))
+                      .arg(rect.height())
+                      .arg(view->viewport()->height() - rect.top());
+    }
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i)) {
+      for (int c = 0; c < view->model()->columnCount(i.parent()); ++c) {
+        const QModelIndex index = i.siblingAtColumn(c);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || view->isColumnHidden(c)) continue;
+        const QRect rect = view->visualRect(index);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.fontMetrics = view->fontMetrics();
+        option.rect = rect;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        if (view->wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+        const QSize needed = view->itemDelegateForIndex(index)->sizeHint(option, index);
+        const QString name = QStringLiteral("%1 entry \"%2\" %3x%4")
+                                 .arg(QString::fromLatin1(view->metaObject()->className()), text.left(60))
+                                 .arg(rect.width())
+                                 .arg(rect.height());
+        if (needed.width() > rect.width() || needed.height() > rect.height())
+          faults << name + QStringLiteral(" needs %1x%2").arg(needed.width()).arg(needed.height());
+        if (rect.right() + (scrolls ? hbar->value() : 0) >= reach)
+          faults << name + QStringLiteral(" reaches past what scrolls into sight (%1)").arg(reach);
+      }
+    }
+  }
+  return faults;
+}
+
 QPushButton* button_in(QWidget* root, const QString& text) {
   for (auto* b : root->findChildren<QPushButton*>())
     if (b->text() == text) return b;
@@ -156,6 +261,18 @@ class WindowFit : public ::testing::Test {
  protected:
   void SetUp() override {
     copy_tree(QStringLiteral(TESMARA_SOURCE_DIR "/examples/instructions"), f.root);
+    // Entries longer than any column: a project rule with a long sentence and a long path, and a
+    // stored correction with a long title.
+    f.put(QStringLiteral("Langzeilen/AGENTS.md"),
+          "# Langzeilen\n\n"
+          "- Schreibe jede Auswertung der Kassenbuecher nach "
+          "E:\\Codex\\Projekte\\Kassenbuch\\auswertungen\\csv\\ausgabe\\tabellen\\monatsabschluss\\"
+          "vorlaeufig\\2026\\entwuerfe\\nicht_freigegeben\\bericht.csv und pruefe vor jeder Freigabe, ob die "
+          "Summen der Monatsblaetter mit dem Jahresblatt uebereinstimmen und ob jede Buchung einen Beleg hat.\n");
+    f.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"),
+          R"([{"id": "lang", "created_at": "2026-06-05T10:00:00", "status": "applied",
+               "title": "Speicherort-Regel vs. App-Runtime: Codex-Artefakte nach E: und App-Runtime nach %LOCALAPPDATA% trennen und in allen zentralen und projektlokalen Anweisungen gleich benennen",
+               "backup_dir": "", "operations": [], "created_files": []}])");
     shots = qEnvironmentVariable("TESMARA_WINDOW_SHOTS");
   }
 
@@ -182,6 +299,7 @@ class WindowFit : public ::testing::Test {
     QSplitter* split = file_split();
     ASSERT_NE(split, nullptr);
     const QList<int> start = split->sizes();
+    gui.tree()->expandAll();  // the entries of every group
     const struct {
       const char* name;
       QList<int> sizes;
@@ -192,14 +310,29 @@ class WindowFit : public ::testing::Test {
       int index = 0;
       for (const auto& [page, b] : gui.visible_tabs()) {
         ++index;
-        // On the side-by-side tab only the parts outside its page are checked: its control row
-        // and cells are drawn by a view of their own.
         gui.select_visible_tab(page);
         settle();
-        const QStringList faults = cut_off(window, side_by_side_page());
-        EXPECT_TRUE(faults.isEmpty()) << lang.toStdString() << " " << size.width() << "x" << size.height()
-                                      << ", divider " << d.name << ", tab \"" << b->text().toStdString() << "\":\n  "
-                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+        const auto where = [&] {
+          return lang.toStdString() + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                 ", divider " + d.name + ", tab \"" + b->text().toStdString() + "\"";
+        };
+        const auto check = [&](const std::string& what) {
+          QStringList faults = cut_off(window, nullptr);
+          faults << entries_cut_off(window) << cells_cut_off(window);
+          EXPECT_TRUE(faults.isEmpty()) << where() << what << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        };
+        check("");
+        if (page == side_by_side_page() || page == gui.compare_table()) {
+          // The rows of every file of the folder, the long lines and paths among them.
+          Record* shown = gui.current();
+          for (Record& r : gui.records()) {
+            gui.load_record(r);
+            settle();
+            check(", " + r.path.toStdString());
+          }
+          if (shown) gui.load_record(*shown);
+          settle();
+        }
         if (!shots.isEmpty() && QString::fromLatin1(d.name) == QStringLiteral("start") && size.width() != 1024) {
           QDir().mkpath(shots);
           window->grab().save(QDir(shots).filePath(
@@ -225,6 +358,14 @@ TEST_F(WindowFit, EveryTabShowsWholeTextsFromTheSmallestToTheDefaultSize) {
                 QString::fromUtf8("In Ziel-Datei übernehmen"))->click();
       settle();
       ASSERT_TRUE(f.dialogs.yes_no_answers.empty());
+      // The stored correction with the long title becomes the newest, shown at the top.
+      const QString store = path_join(f.root, QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"));
+      QJsonArray records = QJsonDocument::fromJson(f.bytes(store)).array();
+      ASSERT_EQ(records.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("lang"));
+      records.append(records.takeAt(0));
+      f.put(QStringLiteral("versionierung/tesmara-korrekturen/korrekturen.json"), QJsonDocument(records).toJson());
+      button_in(page_of(*f.gui, QString::fromUtf8("Widersprüche")), QStringLiteral("Aktualisieren"))->click();
+      settle();
     }
     for (const QSize& size : {QSize(920, 560), QSize(1024, 640), QSize(1180, 760)}) walk(lang, size);
     f.gui.reset();
