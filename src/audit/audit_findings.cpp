@@ -51,21 +51,8 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
   std::vector<CriticalRow> critical;
   const ContrastMetrics m = semantic_contrast_metrics(record, critical);
   FileAudit out;
-  AuditRow& row = out.row;
-  row.source = record.project;
-  row.project = record.project;
-  row.title = record.title;
-  row.path = record.path;
-  const auto stored = statuses.constFind(review_key(&record));
-  row.review = review_to_display(stored != statuses.cend() ? *stored : QStringLiteral("unreviewed"), lang);
-  row.ampel = m.ampel;
-  row.coverage = m.coverage;
-  row.original = m.original;
-  row.covered = m.covered;
-  row.critical = m.critical;
-  row.left_only = m.left_only;
-  row.right_only = m.right_only;
-  row.code_rows = m.code_rows;
+  out.row = audit_row(record, m, statuses, lang);
+  const AuditRow& row = out.row;
 
   const QString relative = relative_to_folder(record.path, root);
   const QString loss_message =

@@ -19,29 +19,31 @@ ReviewMap review_map(const QString& review_status_file) {
   return map;
 }
 
+AuditRow audit_row(const Record& record, const ContrastMetrics& m, const ReviewMap& statuses, const QString& lang) {
+  AuditRow row;
+  row.source = record.project;
+  row.project = record.project;
+  row.title = record.title;
+  row.path = record.path;
+  const auto stored = statuses.constFind(review_key(&record));
+  row.review = review_to_display(stored != statuses.cend() ? *stored : QStringLiteral("unreviewed"), lang);
+  row.ampel = m.ampel;
+  row.coverage = m.coverage;
+  row.original = m.original;
+  row.covered = m.covered;
+  row.critical = m.critical;
+  row.left_only = m.left_only;
+  row.right_only = m.right_only;
+  row.code_rows = m.code_rows;
+  return row;
+}
+
 std::vector<AuditRow> audit_rows(const Record* first, const Record* last, const ReviewMap& statuses,
                                  const QString& lang) {
   std::vector<AuditRow> rows;
   rows.reserve(static_cast<size_t>(last - first));
   for (const Record* it = first; it != last; ++it) {
-    const Record& record = *it;
-    const ContrastMetrics m = semantic_contrast_metrics(record);
-    AuditRow row;
-    row.source = record.project;
-    row.project = record.project;
-    row.title = record.title;
-    row.path = record.path;
-    const auto stored = statuses.constFind(review_key(&record));
-    row.review = review_to_display(stored != statuses.cend() ? *stored : QStringLiteral("unreviewed"), lang);
-    row.ampel = m.ampel;
-    row.coverage = m.coverage;
-    row.original = m.original;
-    row.covered = m.covered;
-    row.critical = m.critical;
-    row.left_only = m.left_only;
-    row.right_only = m.right_only;
-    row.code_rows = m.code_rows;
-    rows.push_back(std::move(row));
+    rows.push_back(audit_row(*it, semantic_contrast_metrics(*it), statuses, lang));
   }
   return rows;
 }

@@ -10,6 +10,8 @@
 
 namespace tesmara {
 
+struct ContrastMetrics;
+
 class AppHost;
 
 struct AuditRow {
@@ -40,6 +42,9 @@ ReviewMap review_map(const QString& review_status_file);
 // The rows of the records in [first, last) with statuses from a map read before.
 std::vector<AuditRow> audit_rows(const Record* first, const Record* last, const ReviewMap& statuses,
                                  const QString& lang);
+// The report row of one record from its contrast metrics and the stored review statuses.
+AuditRow audit_row(const Record& record, const ContrastMetrics& metrics, const ReviewMap& statuses,
+                   const QString& lang);
 
 // The report texts as UTF-8 bytes with LF between lines (CSV: CR LF after every line).
 QByteArray audit_report_json(const std::vector<AuditRow>& rows);
