@@ -14,27 +14,10 @@
 #include "common/text_io.h"
 #include "compare/perfect_version.h"
 #include "corrections/perfect_staging.h"
+#include "widgets/shown_page.h"
 #include "widgets/tooltip.h"
 
 namespace tesmara {
-
-namespace {
-
-// The tab's page: tells the view when it is shown, so that a render put off while it was
-// hidden is done before the page is painted.
-class PerfectPage final : public QWidget {
- public:
-  using QWidget::QWidget;
-  std::function<void()> shown;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QWidget::showEvent(event);
-    if (shown) shown();
-  }
-};
-
-}  // namespace
 
 QString perfect_export_file_name(const QString& title, const QString& suffix) {
   const QString base = slugify(title.isEmpty() ? QStringLiteral("codex-anweisung") : title, 60);
@@ -55,7 +38,7 @@ PerfectView::~PerfectView() {
 
 void PerfectView::build(QWidget* parent) {
   pending_ = false;
-  auto* page = new PerfectPage(parent);
+  auto* page = new ShownPage(parent);
   page->shown = [this] { flush_render(); };
   page_ = page;
   auto* column = new QVBoxLayout(page);

@@ -19,6 +19,7 @@
 #include "compare/review_status.h"
 #include "compare/wrap_row_layout.h"
 #include "corpus/editor_view.h"
+#include "widgets/shown_page.h"
 #include "widgets/tooltip.h"
 #include "widgets/frame_table.h"
 
@@ -54,20 +55,6 @@ QLabel* boxed_label(const QString& text, QWidget* parent, const QPalette& palett
   label->setPalette(palette);
   return label;
 }
-
-// The tab's page: tells the view when it is shown, so that a render put off while it was
-// hidden is drawn before the page is painted.
-class ContrastPage final : public QWidget {
- public:
-  using QWidget::QWidget;
-  std::function<void()> shown;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QWidget::showEvent(event);
-    if (shown) shown();
-  }
-};
 
 }  // namespace
 
@@ -224,7 +211,7 @@ void SideBySideView::build(QWidget* parent) {
   host_.view_state().contrast_jump_index = -1;
   host_.set_review_text(review_to_display(QStringLiteral("unreviewed"), host_.lang()));
 
-  auto* page = new ContrastPage(parent);
+  auto* page = new ShownPage(parent);
   page->shown = [this] { flush_render(); };
   page_ = page;
   auto* grid = new QVBoxLayout(page);
