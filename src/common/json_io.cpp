@@ -592,7 +592,10 @@ class JsonReader {
     const size_t n = members.size();
     map.reserve(n);
     if (n <= 8) {
-      for (auto& [k, v] : members) {
+      for (auto& member : members) {
+        // Not a structured binding: clang before 16 cannot capture one in a lambda.
+        auto& k = member.first;
+        auto& v = member.second;
         auto it = std::find_if(map.begin(), map.end(), [&k](const auto& e) { return e.first == k; });
         if (it != map.end())
           it->second = std::move(v);
