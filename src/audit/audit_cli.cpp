@@ -73,27 +73,25 @@ class Progress {
   bool shown_ = false;
 };
 
+// The progress callback of a run over `count` files; none for short runs, which need no line.
+std::function<void(size_t, size_t)> progress_report(Progress& progress, size_t count) {
+  constexpr size_t kProgressFrom = 100;
+  if (!progress.active() || count < kProgressFrom) return {};
+  return [&progress](size_t done, size_t total) { progress.step(done, total); };
+}
+
 std::vector<AuditRow> collect_rows(AppHost& host, Progress& progress) {
   const std::vector<Record>& records = host.records();
-  // Short runs need no progress line.
-  constexpr size_t kProgressFrom = 100;
-  std::function<void(size_t, size_t)> report;
-  if (progress.active() && records.size() >= kProgressFrom)
-    report = [&progress](size_t done, size_t total) { progress.step(done, total); };
-  std::vector<AuditRow> rows =
-      parallel_audit_rows(records, host.root_state().review_status_file, host.lang(), 0, report);
+  std::vector<AuditRow> rows = parallel_audit_rows(records, host.root_state().review_status_file, host.lang(), 0,
+                                                   progress_report(progress, records.size()));
   progress.clear();
   return rows;
 }
 
 std::vector<FileAudit> collect_file_audits(AppHost& host, Progress& progress) {
   const std::vector<Record>& records = host.records();
-  constexpr size_t kProgressFrom = 100;
-  std::function<void(size_t, size_t)> report;
-  if (progress.active() && records.size() >= kProgressFrom)
-    report = [&progress](size_t done, size_t total) { progress.step(done, total); };
-  std::vector<FileAudit> files =
-      file_audits(records, host.root_state().root, host.root_state().review_status_file, host.lang(), report);
+  std::vector<FileAudit> files = file_audits(records, host.root_state().root, host.root_state().review_status_file,
+                                             host.lang(), progress_report(progress, records.size()));
   progress.clear();
   return files;
 }
