@@ -44,15 +44,10 @@ struct Preview {
   QString error;  // set when the correction would be refused or fail
 };
 
-QString without_trailing_space(QString text) {
-  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-  return text;
-}
-
 // The text append_section_if_missing would write, or none when the heading is already there.
 std::optional<QString> appended(const QString& old, const QString& heading, const QString& body) {
   if (has_section_heading(old, heading)) return std::nullopt;
-  return without_trailing_space(old) + QStringLiteral("\n\n## ") + heading + u'\n' + body.trimmed() + u'\n';
+  return rstrip(old) + QStringLiteral("\n\n## ") + heading + u'\n' + strip(body) + u'\n';
 }
 
 QString shown_name(const QString& path, const QString& root) { return terminal_safe(relative_to_folder(path, root)); }
