@@ -24,6 +24,15 @@ Record make_record(const QString& root, const QString& project, const QString& t
   return r;
 }
 
+// The instruction folder state of a fresh temporary folder.
+RootState root_in(const QTemporaryDir& dir) {
+  RootState root;
+  root.root = dir.path();
+  root.root_selected = true;
+  root.update_root_dependent_paths();
+  return root;
+}
+
 // Seven central files that trigger every central rule, then `projects` project files of about
 // 60 lines each, every third one triggering all three project rules.
 std::vector<Record> workspace(int projects) {
@@ -55,10 +64,7 @@ BENCHMARK(BM_BuildContradictionIssues)->Arg(100)->Arg(1000)->Unit(benchmark::kMi
 // A cleanup that keeps every record: read, parse and check the whole history.
 void BM_CleanupKeepsAll(benchmark::State& state) {
   QTemporaryDir dir;
-  RootState root;
-  root.root = dir.path();
-  root.root_selected = true;
-  root.update_root_dependent_paths();
+  const RootState root = root_in(dir);
   const FixedClock clock(QDateTime(QDate(2026, 6, 5), QTime(14, 3, 9)));
   std::vector<ordered_json> history;
   for (int i = 0; i < state.range(0); ++i) {
@@ -82,10 +88,7 @@ BENCHMARK(BM_CleanupKeepsAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 // file with its times and bits, through to the disk, renamed over the previous copy.
 void BM_CorrectionBackup(benchmark::State& state) {
   QTemporaryDir dir;
-  RootState root;
-  root.root = dir.path();
-  root.root_selected = true;
-  root.update_root_dependent_paths();
+  const RootState root = root_in(dir);
   const QString file = path_join(root.root, QStringLiteral("AGENTS.md"));
   QFile f(file);
   if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the file");
@@ -99,10 +102,7 @@ BENCHMARK(BM_CorrectionBackup)->Arg(4000)->Arg(250000)->Unit(benchmark::kMillise
 // The checks undo makes for one restore step: target place, backup place, links on the way.
 void BM_UndoStepChecks(benchmark::State& state) {
   QTemporaryDir dir;
-  RootState root;
-  root.root = dir.path();
-  root.root_selected = true;
-  root.update_root_dependent_paths();
+  const RootState root = root_in(dir);
   const QString target = path_join(root.root, QStringLiteral("Projekt/docs/a/anweisung.md"));
   const QString backup = path_join(root.correction_backups, QStringLiteral("id/Projekt/docs/a/anweisung.md"));
   make_folders(path_parent(target));
