@@ -34,21 +34,20 @@ else()
 endif()
 target_compile_definitions(tesmara_common PRIVATE TESMARA_INSTALLED_DATA_DIR="${tesmara_data_from_bin}")
 
+# Each program with its manual page and documentation goes into the component (the Debian
+# package) of its own.
+set(tesmara_component_codex-tesmara gui)
+set(tesmara_component_codex-tesmara-audit audit)
 install(TARGETS codex-tesmara RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
 install(TARGETS codex-tesmara-audit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT audit)
 if(UNIX AND NOT APPLE AND CMAKE_OBJCOPY)
   # A stripped install (cpack, cmake --install --strip) also drops the compiler's .comment and
   # .note sections, as Debian's own packaging does.
   foreach(program codex-tesmara codex-tesmara-audit)
-    if(program STREQUAL "codex-tesmara")
-      set(component gui)
-    else()
-      set(component audit)
-    endif()
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
-endif()" COMPONENT ${component})
+endif()" COMPONENT ${tesmara_component_${program}})
   endforeach()
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/assets ${CMAKE_SOURCE_DIR}/data/internal
@@ -102,17 +101,12 @@ if(UNIX AND NOT APPLE)
   # Every Debian package carries its copyright file and changelog in /usr/share/doc/<name>.
   string(TIMESTAMP tesmara_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   foreach(name codex-tesmara codex-tesmara-audit)
-    if(name STREQUAL "codex-tesmara")
-      set(component gui)
-    else()
-      set(component audit)
-    endif()
     set(TESMARA_PACKAGE_NAME ${name})
     set(TESMARA_CHANGELOG_DATE "${tesmara_changelog_date}")
     configure_file(${tesmara_pkg}/debian/changelog.in ${tesmara_gz_dir}/${name}/changelog @ONLY)
     tesmara_gzip(${tesmara_gz_dir}/${name}/changelog ${tesmara_gz_dir}/${name}/changelog.gz)
     install(FILES ${tesmara_pkg}/debian/copyright ${tesmara_gz_dir}/${name}/changelog.gz
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${tesmara_component_${name}})
   endforeach()
   # The proposal instruction is data the window shows, not documentation of the package.
   install(FILES ${tesmara_pkg}/debian/codex-tesmara.lintian-overrides
