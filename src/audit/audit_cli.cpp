@@ -29,10 +29,6 @@ namespace {
 
 using NoDialogs = SilentDialogs;
 
-QString tr(const QString& lang, const QString& de, const QString& en) {
-  return lang == QStringLiteral("de") ? de : en;
-}
-
 void err_line(const AuditConsole& console, const QString& line) {
   console.write_err((line + QLatin1Char('\n')).toUtf8());
 }
@@ -55,7 +51,7 @@ class Progress {
     const int percent = static_cast<int>(done * 100 / total);
     if (percent == last_percent_ && done != total) return;
     last_percent_ = percent;
-    message(tr(lang_, QStringLiteral("Pruefe Dateien: %1/%2 (%3 %)"), QStringLiteral("Checking files: %1/%2 (%3 %)"))
+    message(lang_text(lang_, QStringLiteral("Pruefe Dateien: %1/%2 (%3 %)"), QStringLiteral("Checking files: %1/%2 (%3 %)"))
                 .arg(done)
                 .arg(total)
                 .arg(percent));
@@ -148,7 +144,7 @@ QString protected_output(const QString& output, AppHost& host, const Environment
   const QString target = resolved_path(output);
   for (const Record& record : host.records())
     if (same_path(target, resolved_path(record.path)))
-      return tr(lang, QStringLiteral("Ausgabedatei ist eine Anweisungsdatei, sie wird nicht ueberschrieben: %1"),
+      return lang_text(lang, QStringLiteral("Ausgabedatei ist eine Anweisungsdatei, sie wird nicht ueberschrieben: %1"),
                 QStringLiteral("Output file is an instruction file, it is not overwritten: %1"));
   const QString store = resolved_path(host.root_state().correction_dir);
 #ifdef _WIN32
@@ -157,10 +153,10 @@ QString protected_output(const QString& output, AppHost& host, const Environment
   const bool in_store = path_is_strictly_below(target, store);
 #endif
   if (in_store)
-    return tr(lang, QStringLiteral("Ausgabedatei liegt im Korrekturspeicher, dort schreibt der Pruefer nicht: %1"),
+    return lang_text(lang, QStringLiteral("Ausgabedatei liegt im Korrekturspeicher, dort schreibt der Pruefer nicht: %1"),
               QStringLiteral("Output file lies in the correction store, the auditor does not write there: %1"));
   if (same_path(target, resolved_path(settings_file_path(env))))
-    return tr(lang, QStringLiteral("Ausgabedatei ist die Einstellungsdatei, sie wird nicht ueberschrieben: %1"),
+    return lang_text(lang, QStringLiteral("Ausgabedatei ist die Einstellungsdatei, sie wird nicht ueberschrieben: %1"),
               QStringLiteral("Output file is the settings file, it is not overwritten: %1"));
   return QString();
 }
@@ -181,7 +177,7 @@ bool write_protected(const QString& path, const QByteArray& bytes, AppHost& host
   try {
     write_bytes(path, bytes);
   } catch (const FileError& e) {
-    err_line(console, tr(host.lang(), what_de, what_en).arg(terminal_safe(path), terminal_safe(e.message())));
+    err_line(console, lang_text(host.lang(), what_de, what_en).arg(terminal_safe(path), terminal_safe(e.message())));
     return false;
   }
   return true;
@@ -242,9 +238,9 @@ std::optional<Baseline> read_baseline(const QString& path, const QString& lang, 
   constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
   QString why;
   if (!info.exists())
-    why = tr(lang, QStringLiteral("nicht gefunden"), QStringLiteral("not found"));
+    why = lang_text(lang, QStringLiteral("nicht gefunden"), QStringLiteral("not found"));
   else if (!info.isFile() || info.size() > kMaxBytes)
-    why = tr(lang, QStringLiteral("keine Datei oder zu gross"), QStringLiteral("not a file or too large"));
+    why = lang_text(lang, QStringLiteral("keine Datei oder zu gross"), QStringLiteral("not a file or too large"));
   std::optional<Baseline> baseline;
   if (why.isEmpty()) {
     try {
@@ -254,7 +250,7 @@ std::optional<Baseline> read_baseline(const QString& path, const QString& lang, 
     }
   }
   if (!baseline)
-    *error = tr(lang, QStringLiteral("Baseline nicht lesbar: %1: %2"), QStringLiteral("Baseline cannot be read: %1: %2"))
+    *error = lang_text(lang, QStringLiteral("Baseline nicht lesbar: %1: %2"), QStringLiteral("Baseline cannot be read: %1: %2"))
                  .arg(terminal_safe(path), terminal_safe(why));
   return baseline;
 }
@@ -288,7 +284,7 @@ int run_check(const AuditOptions& options, HeadlessHost& host, const Environment
     rows = collect_rows(host, progress);
   }
   if (rows.empty() && !options.allow_empty) {
-    err_line(console, tr(lang,
+    err_line(console, lang_text(lang,
                          QStringLiteral("Keine Anweisungsdateien gefunden in %1: falscher Ordner? Mit --allow-empty "
                                         "gilt ein leerer Ordner als bestanden."),
                          QStringLiteral("No instruction files found in %1: wrong folder? With --allow-empty an empty "
@@ -315,7 +311,7 @@ int run_check(const AuditOptions& options, HeadlessHost& host, const Environment
                          QStringLiteral("Baseline konnte nicht geschrieben werden: %1: %2"),
                          QStringLiteral("Baseline could not be written: %1: %2")))
       return AUDIT_USAGE_ERROR;
-    out += tr(lang, QStringLiteral("Baseline geschrieben: %1 (%2 Dateien, %3 Widersprüche).\n"),
+    out += lang_text(lang, QStringLiteral("Baseline geschrieben: %1 (%2 Dateien, %3 Widersprüche).\n"),
               QStringLiteral("Baseline written: %1 (%2 files, %3 contradictions).\n"))
                .arg(terminal_safe(*options.write_baseline))
                .arg(today.files.size())
@@ -335,14 +331,14 @@ int run_check(const AuditOptions& options, HeadlessHost& host, const Environment
     const BaselineComparison cmp = compare_with_baseline(*baseline, make_baseline(all.files, all.contradictions, root),
                                                          options.fail_on_red, options.fail_on_yellow, lang);
     if (!cmp.worse.isEmpty()) {
-      out += tr(lang, QStringLiteral("Schlechter als die Baseline:\n"), QStringLiteral("Worse than the baseline:\n"));
+      out += lang_text(lang, QStringLiteral("Schlechter als die Baseline:\n"), QStringLiteral("Worse than the baseline:\n"));
       for (const QString& line : cmp.worse) out += QStringLiteral("  - ") + line + u'\n';
-      failures << tr(lang, QStringLiteral("%1 Verschlechterung(en) gegenüber der Baseline"),
+      failures << lang_text(lang, QStringLiteral("%1 Verschlechterung(en) gegenüber der Baseline"),
                      QStringLiteral("%1 regression(s) against the baseline"))
                       .arg(cmp.worse.size());
     }
     if (!cmp.fixed.isEmpty()) {
-      out += tr(lang, QStringLiteral("Behoben seit der Baseline:\n"), QStringLiteral("Fixed since the baseline:\n"));
+      out += lang_text(lang, QStringLiteral("Behoben seit der Baseline:\n"), QStringLiteral("Fixed since the baseline:\n"));
       for (const QString& line : cmp.fixed) out += QStringLiteral("  - ") + line + u'\n';
     }
     // In the machine formats only what fails is reported, so annotations point at the regressions.
@@ -390,7 +386,7 @@ AuditRoot resolve_audit_root(const std::optional<QString>& cli_root, const Envir
   if (cli_root) {
     const QString folder = path_text(expand_tilde(*cli_root, env.home_dir()));
     if (!QFileInfo(folder).isDir())
-      return AuditRoot{std::nullopt, tr(lang, QStringLiteral("Anweisungsordner nicht gefunden: %1"),
+      return AuditRoot{std::nullopt, lang_text(lang, QStringLiteral("Anweisungsordner nicht gefunden: %1"),
                                         QStringLiteral("Instruction folder not found: %1"))
                                          .arg(terminal_safe(folder))};
     return AuditRoot{*cli_root, {}};
@@ -399,7 +395,7 @@ AuditRoot resolve_audit_root(const std::optional<QString>& cli_root, const Envir
   const QStringList candidates = instruction_root_candidates(env);
   if (!candidates.isEmpty()) return AuditRoot{candidates.front(), {}};
   return AuditRoot{std::nullopt,
-                   tr(lang,
+                   lang_text(lang,
                       QStringLiteral("Kein Anweisungsordner gefunden: weder --root noch Einstellungsdatei noch ein "
                                      "Ordner mit Anweisungsdateien. Mit --root einen Ordner angeben."),
                       QStringLiteral("No instruction folder found: neither --root nor a settings file nor a folder "
@@ -444,7 +440,7 @@ int run_audit(const QStringList& args, const Environment& env, const AuditConsol
   Dialogs& dialogs = corrects ? static_cast<Dialogs&>(terminal) : static_cast<Dialogs&>(silent);
   HeadlessHost host(state, dialogs, clock, env, lang);
   Progress progress(console, lang);
-  progress.message(tr(lang, QStringLiteral("Lade Anweisungsdateien ..."), QStringLiteral("Loading instruction files ...")));
+  progress.message(lang_text(lang, QStringLiteral("Lade Anweisungsdateien ..."), QStringLiteral("Loading instruction files ...")));
   host.refresh_all_data();
   progress.clear();
   // A file whose name no path text can spell is left out of every result: say so, one line
@@ -453,7 +449,7 @@ int run_audit(const QStringList& args, const Environment& env, const AuditConsol
   if (options.command == AuditCommand::Report || options.command == AuditCommand::Issues ||
       options.command == AuditCommand::Check) {
     for (const QString& name : host.unnamed_files())
-      err_line(console, tr(lang, QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: %1"),
+      err_line(console, lang_text(lang, QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: %1"),
                            QStringLiteral("Not loaded because the file name is not valid UTF-8: %1"))
                             .arg(terminal_safe(name)));
   }

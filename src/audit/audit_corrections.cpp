@@ -22,10 +22,6 @@ namespace tesmara {
 
 namespace {
 
-QString tr(const QString& lang, const QString& de, const QString& en) {
-  return lang == QStringLiteral("de") ? de : en;
-}
-
 // A box's text as one terminal line.
 QString one_line(const QString& text) {
   QString flat = text;
@@ -220,7 +216,7 @@ int run_history(const AuditOptions& options, HeadlessHost& host, const AuditCons
   const QString lang = host.lang();
   const std::vector<HistoryRow> rows = history_rows(state);
   if (rows.empty()) {
-    console.write_out(tr(lang, QStringLiteral("Keine Korrekturen gespeichert.\n"), QStringLiteral("No corrections stored.\n")).toUtf8());
+    console.write_out(lang_text(lang, QStringLiteral("Keine Korrekturen gespeichert.\n"), QStringLiteral("No corrections stored.\n")).toUtf8());
     return AUDIT_OK;
   }
   std::vector<QStringList> cells;
@@ -253,7 +249,7 @@ bool TerminalDialogs::ask_yes_no(const QString& title, const QString& text) {
     declined_ = true;
     return false;
   }
-  const QString prompt = tr(lang_, QStringLiteral("Ausfuehren? [j/N] "), QStringLiteral("Proceed? [y/N] "));
+  const QString prompt = lang_text(lang_, QStringLiteral("Ausfuehren? [j/N] "), QStringLiteral("Proceed? [y/N] "));
   QString shown = terminal_safe(title) + u'\n';
   for (const QString& line : text.split(u'\n')) shown += terminal_safe(line) + u'\n';
   console_.write_err((shown + prompt).toUtf8());
@@ -275,7 +271,7 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
   if (options.command == AuditCommand::Apply) {
     issues = build_contradiction_issues(host);
     if (!selected_issue(issues, options.target)) {
-      err_line(console, tr(lang, QStringLiteral("Widerspruch nicht gefunden: %1 (die Ids nennt issues)."),
+      err_line(console, lang_text(lang, QStringLiteral("Widerspruch nicht gefunden: %1 (die Ids nennt issues)."),
                            QStringLiteral("Contradiction not found: %1 (issues lists the ids)."))
                             .arg(terminal_safe(options.target)));
       return AUDIT_USAGE_ERROR;
@@ -287,7 +283,7 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
     });
     proposal = digits ? t.toInt() : -1;
     if (proposal < 0 || proposal >= static_cast<int>(MEMORY_PROPOSAL_SETS.size())) {
-      err_line(console, tr(lang, QStringLiteral("Ungueltige Vorschlagsnummer: %1 (erlaubt: 0 bis 5)."),
+      err_line(console, lang_text(lang, QStringLiteral("Ungueltige Vorschlagsnummer: %1 (erlaubt: 0 bis 5)."),
                            QStringLiteral("Invalid proposal number: %1 (allowed: 0 to 5)."))
                             .arg(terminal_safe(t)));
       return AUDIT_USAGE_ERROR;
@@ -307,13 +303,13 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
       return AUDIT_CORRECTION_FAILED;
     }
     console.write_out(p.diff.isEmpty()
-                          ? tr(lang, QStringLiteral("Keine Dateiaenderung.\n"), QStringLiteral("No file would change.\n")).toUtf8()
+                          ? lang_text(lang, QStringLiteral("Keine Dateiaenderung.\n"), QStringLiteral("No file would change.\n")).toUtf8()
                           : p.diff.toUtf8());
     return AUDIT_OK;
   }
 
   if (!options.yes && !console.in_is_terminal) {
-    err_line(console, tr(lang, QStringLiteral("Nichts geaendert: ohne Terminal keine Rueckfrage moeglich; mit --yes "
+    err_line(console, lang_text(lang, QStringLiteral("Nichts geaendert: ohne Terminal keine Rueckfrage moeglich; mit --yes "
                                               "bestaetigen oder mit --dry-run ansehen."),
                          QStringLiteral("Nothing changed: no terminal to ask on; confirm with --yes or look with "
                                         "--dry-run.")));
@@ -341,7 +337,7 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
   else if (const auto& info = dialogs.last_information())
     err_line(console, one_line(info->text));
   else
-    err_line(console, tr(lang, QStringLiteral("Abgebrochen, nichts geaendert."), QStringLiteral("Cancelled, nothing changed.")));
+    err_line(console, lang_text(lang, QStringLiteral("Abgebrochen, nichts geaendert."), QStringLiteral("Cancelled, nothing changed.")));
   return AUDIT_CORRECTION_FAILED;
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "audit/audit_text.h"
 #include "common/path_text.h"
 #include "common/text.h"
 #include "compare/contrast.h"
@@ -14,10 +15,6 @@
 namespace tesmara {
 
 namespace {
-
-QString tr(const QString& lang, const QString& de, const QString& en) {
-  return lang == QStringLiteral("de") ? de : en;
-}
 
 // "12" or "12-18" as first and last line; 0 when empty.
 std::pair<int, int> line_range(const QString& span) {
@@ -56,10 +53,10 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
 
   const QString relative = relative_to_folder(record.path, root);
   const QString loss_message =
-      tr(lang, QStringLiteral("Die perfekte Fassung enthält diese Stelle nicht."),
+      lang_text(lang, QStringLiteral("Die perfekte Fassung enthält diese Stelle nicht."),
          QStringLiteral("The perfect version does not keep this passage."));
   const QString details_message =
-      tr(lang, QStringLiteral("Ein kritisches Detail dieser Stelle fehlt in der perfekten Fassung."),
+      lang_text(lang, QStringLiteral("Ein kritisches Detail dieser Stelle fehlt in der perfekten Fassung."),
          QStringLiteral("A critical detail of this passage is missing from the perfect version."));
   out.findings.reserve(critical.size() + 1);
   for (const CriticalRow& r : critical) {
@@ -76,7 +73,7 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
     Finding f;
     f.rule = RULE_ADDITIONS;
     f.level = QStringLiteral("note");
-    f.message = tr(lang, QStringLiteral("Die perfekte Fassung ergänzt %1 Zeile(n), die Ampel ist gelb."),
+    f.message = lang_text(lang, QStringLiteral("Die perfekte Fassung ergänzt %1 Zeile(n), die Ampel ist gelb."),
                    QStringLiteral("The perfect version adds %1 row(s), the traffic light is yellow."))
                     .arg(row.right_only);
     f.places.push_back(FindingPlace{record.path, relative, 0, 0, QString()});

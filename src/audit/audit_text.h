@@ -10,6 +10,11 @@
 
 namespace tesmara {
 
+// The German or the English text, as the language ("de" or "en") asks.
+inline QString lang_text(const QString& lang, const QString& de, const QString& en) {
+  return lang == QStringLiteral("de") ? de : en;
+}
+
 // The text with every control character (C0, DEL, C1) and every bidirectional override or
 // isolate replaced by U+FFFD, so that file names and file contents cannot move the cursor,
 // change colours or reorder what a terminal shows. Tabs become one blank.
