@@ -25,13 +25,13 @@
 
 namespace tesmara {
 
-namespace {
-
-using NoDialogs = SilentDialogs;
-
 void err_line(const AuditConsole& console, const QString& line) {
   console.write_err((line + QLatin1Char('\n')).toUtf8());
 }
+
+namespace {
+
+using NoDialogs = SilentDialogs;
 
 // Progress on standard error, only when it is a terminal: one line rewritten in place.
 class Progress {

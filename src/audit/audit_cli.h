@@ -25,6 +25,9 @@ struct AuditConsole {
   bool in_is_terminal = false;
 };
 
+// Writes one line with its line break to standard error.
+void err_line(const AuditConsole& console, const QString& line);
+
 // Exit codes.
 constexpr int AUDIT_OK = 0;
 constexpr int AUDIT_CHECK_FAILED = 1;

@@ -31,8 +31,6 @@ QString one_line(const QString& text) {
   return terminal_safe(flat.simplified());
 }
 
-void err_line(const AuditConsole& console, const QString& line) { console.write_err((line + u'\n').toUtf8()); }
-
 // ---- previews: what a correction would write, computed without writing --------------------
 
 struct Preview {
