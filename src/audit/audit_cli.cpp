@@ -145,7 +145,7 @@ QString protected_output(const QString& output, AppHost& host, const Environment
   for (const Record& record : host.records())
     if (same_path(target, resolved_path(record.path)))
       return lang_text(lang, QStringLiteral("Ausgabedatei ist eine Anweisungsdatei, sie wird nicht ueberschrieben: %1"),
-                QStringLiteral("Output file is an instruction file, it is not overwritten: %1"));
+                       QStringLiteral("Output file is an instruction file, it is not overwritten: %1"));
   const QString store = resolved_path(host.root_state().correction_dir);
 #ifdef _WIN32
   const bool in_store = path_is_strictly_below(target.toLower(), store.toLower());
@@ -154,10 +154,10 @@ QString protected_output(const QString& output, AppHost& host, const Environment
 #endif
   if (in_store)
     return lang_text(lang, QStringLiteral("Ausgabedatei liegt im Korrekturspeicher, dort schreibt der Pruefer nicht: %1"),
-              QStringLiteral("Output file lies in the correction store, the auditor does not write there: %1"));
+                     QStringLiteral("Output file lies in the correction store, the auditor does not write there: %1"));
   if (same_path(target, resolved_path(settings_file_path(env))))
     return lang_text(lang, QStringLiteral("Ausgabedatei ist die Einstellungsdatei, sie wird nicht ueberschrieben: %1"),
-              QStringLiteral("Output file is the settings file, it is not overwritten: %1"));
+                     QStringLiteral("Output file is the settings file, it is not overwritten: %1"));
   return QString();
 }
 
@@ -285,10 +285,10 @@ int run_check(const AuditOptions& options, HeadlessHost& host, const Environment
   }
   if (rows.empty() && !options.allow_empty) {
     err_line(console, lang_text(lang,
-                         QStringLiteral("Keine Anweisungsdateien gefunden in %1: falscher Ordner? Mit --allow-empty "
-                                        "gilt ein leerer Ordner als bestanden."),
-                         QStringLiteral("No instruction files found in %1: wrong folder? With --allow-empty an empty "
-                                        "folder passes."))
+                                QStringLiteral("Keine Anweisungsdateien gefunden in %1: falscher Ordner? Mit --allow-empty "
+                                               "gilt ein leerer Ordner als bestanden."),
+                                QStringLiteral("No instruction files found in %1: wrong folder? With --allow-empty an empty "
+                                               "folder passes."))
                           .arg(terminal_safe(root)));
     return AUDIT_USAGE_ERROR;
   }
@@ -312,7 +312,7 @@ int run_check(const AuditOptions& options, HeadlessHost& host, const Environment
                          QStringLiteral("Baseline could not be written: %1: %2")))
       return AUDIT_USAGE_ERROR;
     out += lang_text(lang, QStringLiteral("Baseline geschrieben: %1 (%2 Dateien, %3 Widersprüche).\n"),
-              QStringLiteral("Baseline written: %1 (%2 files, %3 contradictions).\n"))
+                     QStringLiteral("Baseline written: %1 (%2 files, %3 contradictions).\n"))
                .arg(terminal_safe(*options.write_baseline))
                .arg(today.files.size())
                .arg(today.contradictions.size());
@@ -334,7 +334,7 @@ int run_check(const AuditOptions& options, HeadlessHost& host, const Environment
       out += lang_text(lang, QStringLiteral("Schlechter als die Baseline:\n"), QStringLiteral("Worse than the baseline:\n"));
       for (const QString& line : cmp.worse) out += QStringLiteral("  - ") + line + u'\n';
       failures << lang_text(lang, QStringLiteral("%1 Verschlechterung(en) gegenüber der Baseline"),
-                     QStringLiteral("%1 regression(s) against the baseline"))
+                            QStringLiteral("%1 regression(s) against the baseline"))
                       .arg(cmp.worse.size());
     }
     if (!cmp.fixed.isEmpty()) {
@@ -387,7 +387,7 @@ AuditRoot resolve_audit_root(const std::optional<QString>& cli_root, const Envir
     const QString folder = path_text(expand_tilde(*cli_root, env.home_dir()));
     if (!QFileInfo(folder).isDir())
       return AuditRoot{std::nullopt, lang_text(lang, QStringLiteral("Anweisungsordner nicht gefunden: %1"),
-                                        QStringLiteral("Instruction folder not found: %1"))
+                                               QStringLiteral("Instruction folder not found: %1"))
                                          .arg(terminal_safe(folder))};
     return AuditRoot{*cli_root, {}};
   }
@@ -396,10 +396,10 @@ AuditRoot resolve_audit_root(const std::optional<QString>& cli_root, const Envir
   if (!candidates.isEmpty()) return AuditRoot{candidates.front(), {}};
   return AuditRoot{std::nullopt,
                    lang_text(lang,
-                      QStringLiteral("Kein Anweisungsordner gefunden: weder --root noch Einstellungsdatei noch ein "
-                                     "Ordner mit Anweisungsdateien. Mit --root einen Ordner angeben."),
-                      QStringLiteral("No instruction folder found: neither --root nor a settings file nor a folder "
-                                     "with instruction files. Name a folder with --root."))};
+                             QStringLiteral("Kein Anweisungsordner gefunden: weder --root noch Einstellungsdatei noch ein "
+                                            "Ordner mit Anweisungsdateien. Mit --root einen Ordner angeben."),
+                             QStringLiteral("No instruction folder found: neither --root nor a settings file nor a folder "
+                                            "with instruction files. Name a folder with --root."))};
 }
 
 int run_audit(const QStringList& args, const Environment& env, const AuditConsole& console) {
@@ -450,7 +450,7 @@ int run_audit(const QStringList& args, const Environment& env, const AuditConsol
       options.command == AuditCommand::Check) {
     for (const QString& name : host.unnamed_files())
       err_line(console, lang_text(lang, QStringLiteral("Nicht geladen, weil der Dateiname kein gültiges UTF-8 ist: %1"),
-                           QStringLiteral("Not loaded because the file name is not valid UTF-8: %1"))
+                                  QStringLiteral("Not loaded because the file name is not valid UTF-8: %1"))
                             .arg(terminal_safe(name)));
   }
 

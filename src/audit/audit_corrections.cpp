@@ -270,7 +270,7 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
     issues = build_contradiction_issues(host);
     if (!selected_issue(issues, options.target)) {
       err_line(console, lang_text(lang, QStringLiteral("Widerspruch nicht gefunden: %1 (die Ids nennt issues)."),
-                           QStringLiteral("Contradiction not found: %1 (issues lists the ids)."))
+                                  QStringLiteral("Contradiction not found: %1 (issues lists the ids)."))
                             .arg(terminal_safe(options.target)));
       return AUDIT_USAGE_ERROR;
     }
@@ -282,7 +282,7 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
     proposal = digits ? t.toInt() : -1;
     if (proposal < 0 || proposal >= static_cast<int>(MEMORY_PROPOSAL_SETS.size())) {
       err_line(console, lang_text(lang, QStringLiteral("Ungueltige Vorschlagsnummer: %1 (erlaubt: 0 bis 5)."),
-                           QStringLiteral("Invalid proposal number: %1 (allowed: 0 to 5)."))
+                                  QStringLiteral("Invalid proposal number: %1 (allowed: 0 to 5)."))
                             .arg(terminal_safe(t)));
       return AUDIT_USAGE_ERROR;
     }
@@ -308,9 +308,9 @@ int run_correction_command(const AuditOptions& options, HeadlessHost& host, Term
 
   if (!options.yes && !console.in_is_terminal) {
     err_line(console, lang_text(lang, QStringLiteral("Nichts geaendert: ohne Terminal keine Rueckfrage moeglich; mit --yes "
-                                              "bestaetigen oder mit --dry-run ansehen."),
-                         QStringLiteral("Nothing changed: no terminal to ask on; confirm with --yes or look with "
-                                        "--dry-run.")));
+                                                     "bestaetigen oder mit --dry-run ansehen."),
+                                QStringLiteral("Nothing changed: no terminal to ask on; confirm with --yes or look with "
+                                               "--dry-run.")));
     return AUDIT_CORRECTION_FAILED;
   }
 

@@ -54,10 +54,10 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
   const QString relative = relative_to_folder(record.path, root);
   const QString loss_message =
       lang_text(lang, QStringLiteral("Die perfekte Fassung enthält diese Stelle nicht."),
-         QStringLiteral("The perfect version does not keep this passage."));
+                QStringLiteral("The perfect version does not keep this passage."));
   const QString details_message =
       lang_text(lang, QStringLiteral("Ein kritisches Detail dieser Stelle fehlt in der perfekten Fassung."),
-         QStringLiteral("A critical detail of this passage is missing from the perfect version."));
+                QStringLiteral("A critical detail of this passage is missing from the perfect version."));
   out.findings.reserve(critical.size() + 1);
   for (const CriticalRow& r : critical) {
     const bool loss = r.meaning_loss;
@@ -74,7 +74,7 @@ FileAudit audit_one(const Record& record, const QString& root, const ReviewMap& 
     f.rule = RULE_ADDITIONS;
     f.level = QStringLiteral("note");
     f.message = lang_text(lang, QStringLiteral("Die perfekte Fassung ergänzt %1 Zeile(n), die Ampel ist gelb."),
-                   QStringLiteral("The perfect version adds %1 row(s), the traffic light is yellow."))
+                          QStringLiteral("The perfect version adds %1 row(s), the traffic light is yellow."))
                     .arg(row.right_only);
     f.places.push_back(FindingPlace{record.path, relative, 0, 0, QString()});
     out.findings.push_back(std::move(f));
