@@ -5,13 +5,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextOption>
 #include <algorithm>
-#include <cmath>
 #include <qdrawutil.h>
 
 #include "compare/side_by_side_view.h"
 #include "widgets/frame_table.h"
+#include "widgets/wrap_label.h"
 
 namespace tesmara {
 
@@ -89,34 +88,18 @@ QVariant ContrastTableModel::data(const QModelIndex& index, int role) const {
 
 // ---- Delegate ----
 
-QTextOption ContrastCellDelegate::text_option() {
-  QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-  // Word boundaries first; a word longer than the line (a long path) breaks anywhere.
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  return option;
-}
-
-void ContrastCellDelegate::lay_out(QTextLayout& layout, int width) {
-  layout.setTextOption(text_option());
+QSize ContrastCellDelegate::lay_out(QTextLayout& layout, int width) {
+  // Kept after the layout: the paint draws it right away.
   layout.setCacheEnabled(true);
-  layout.beginLayout();
-  qreal y = 0;
-  for (;;) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(std::max(1, width));
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-  }
-  layout.endLayout();
+  // Word boundaries first; a word longer than the line (a long path) breaks anywhere.
+  return lay_out_wrapped(layout, layout.text(), layout.font(), width, Qt::AlignLeft);
 }
 
 int ContrastCellDelegate::text_height(const QString& text, const QFont& font, int width) {
   const int one_line = QFontMetrics(font).lineSpacing();
   if (text.isEmpty()) return one_line;
   QTextLayout layout(text, font);
-  lay_out(layout, width);
-  return std::max(one_line, static_cast<int>(std::ceil(layout.boundingRect().height())));
+  return std::max(one_line, lay_out(layout, width).height());
 }
 
 QRect ContrastCellDelegate::text_rect(const QRect& cell) {

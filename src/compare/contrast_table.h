@@ -64,9 +64,9 @@ class ContrastCellDelegate final : public QStyledItemDelegate {
 
   using QStyledItemDelegate::QStyledItemDelegate;
 
-  static QTextOption text_option();
-  // The lines of `text` laid out at `width` (positions relative to the text's top left).
-  static void lay_out(QTextLayout& layout, int width);
+  // The lines of the layout's text laid out at `width` (positions relative to the text's top
+  // left); returns the size they take.
+  static QSize lay_out(QTextLayout& layout, int width);
   // Height of `text` laid out at `width` (at least one line).
   static int text_height(const QString& text, const QFont& font, int width);
   // Where the text of a cell with the rectangle `cell` stands.

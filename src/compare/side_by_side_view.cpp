@@ -17,7 +17,7 @@
 #include "common/text.h"
 #include "compare/compare_actions.h"
 #include "compare/review_status.h"
-#include "compare/wrap_row_layout.h"
+#include "widgets/wrap_row_layout.h"
 #include "corpus/editor_view.h"
 #include "widgets/shown_page.h"
 #include "widgets/tooltip.h"

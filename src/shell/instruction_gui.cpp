@@ -75,6 +75,13 @@ void set_text_colour(QWidget* w, const QColor& c) {
 }
 
 
+// Puts the editor's cursor at `position`, or at the end when the text has become shorter.
+void place_cursor(QPlainTextEdit* editor, int position) {
+  QTextCursor c(editor->document());
+  c.setPosition(std::clamp(position, 0, editor->document()->characterCount() - 1));
+  editor->setTextCursor(c);
+}
+
 // Copies a file to a target that must not exist yet, with its time stamps and permission bits,
 // through a temporary file renamed into place. Throws FileError with the operating system's message.
 void copy_with_time(const QString& from, const QString& to) { copy_file_atomic(from, to, CopyOverwrite::Refuse); }
@@ -877,11 +884,7 @@ void InstructionGui::_check_disk() {
   r->text = on_disk;
   r->compare = _compare_lines(on_disk, central_index_);
   load_record(*r);
-  if (editor_) {
-    QTextCursor c(editor_->document());
-    c.setPosition(std::clamp(cursor, 0, editor_->document()->characterCount() - 1));
-    editor_->setTextCursor(c);
-  }
+  if (editor_) place_cursor(editor_, cursor);
   render_contradictions();
   set_status(tr(QStringLiteral("%1 wurde außerhalb des Editors geändert und neu geladen."),
                 QStringLiteral("%1 was changed outside the editor and has been reloaded."))
@@ -992,9 +995,7 @@ void InstructionGui::set_language(const QString& value) {
     _load_first();
   if (unsaved && editor_ && current() && current()->path == remembered) {
     set_editor_text(editor_, *unsaved);
-    QTextCursor c(editor_->document());
-    c.setPosition(std::clamp(cursor, 0, editor_->document()->characterCount() - 1));
-    editor_->setTextCursor(c);
+    place_cursor(editor_, cursor);
     editor_->document()->setModified(true);  // sets dirty through the change notification
   }
   set_status(tr(QStringLiteral("Sprache umgeschaltet."), QStringLiteral("Language switched.")));

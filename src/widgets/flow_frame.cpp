@@ -10,13 +10,9 @@ namespace tesmara {
 
 // --- FlowLayout ---------------------------------------------------------------------------
 
-FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent) {
+FlowLayout::FlowLayout(QWidget* parent) : EntryListLayout(parent) {
   setContentsMargins(0, 0, 0, 0);
   setSpacing(0);
-}
-
-FlowLayout::~FlowLayout() {
-  for (Entry& e : entries_) delete e.item;
 }
 
 void FlowLayout::add_entry(QWidget* w, int padx, int pady, Qt::Alignment sticky) {
@@ -36,20 +32,6 @@ void FlowLayout::addItem(QLayoutItem* item) {
   entries_.push_back(e);
   invalidate();
 }
-
-QLayoutItem* FlowLayout::itemAt(int index) const {
-  return index >= 0 && index < entries_.size() ? entries_[index].item : nullptr;
-}
-
-QLayoutItem* FlowLayout::takeAt(int index) {
-  if (index < 0 || index >= entries_.size()) return nullptr;
-  QLayoutItem* item = entries_[index].item;
-  entries_.removeAt(index);
-  invalidate();
-  return item;
-}
-
-int FlowLayout::count() const { return static_cast<int>(entries_.size()); }
 
 QSize FlowLayout::entry_size(const Entry& e, int limit) const {
   const QSize hint = e.item->sizeHint();

@@ -6,44 +6,44 @@
 // whole inside the frame. Re-layouts are coalesced: any number of additions and size changes in
 // a row lead to one deferred pass.
 #include <QFrame>
-#include <QLayout>
 #include <QList>
 #include <QPoint>
 #include <QVector>
+
+#include "widgets/entry_list_layout.h"
 
 class QTimer;
 
 namespace tesmara {
 
+// One item of a FlowLayout with its spacing, alignment and cell.
+struct FlowEntry {
+  QLayoutItem* item = nullptr;
+  int padx = 3;
+  int pady = 3;
+  Qt::Alignment sticky = Qt::AlignLeft;
+  int row = -1;  // -1 until the first reflow placed it
+  int column = -1;
+};
+
 // The layout behind FlowFrame. It places the items in the cells that the last
 // FlowFrame::reflow assigned (assign_cells); heightForWidth answers for any width.
-class FlowLayout : public QLayout {
+class FlowLayout : public EntryListLayout<FlowEntry> {
  public:
-  struct Entry {
-    QLayoutItem* item = nullptr;
-    int padx = 3;
-    int pady = 3;
-    Qt::Alignment sticky = Qt::AlignLeft;
-    int row = -1;  // -1 until the first reflow placed it
-    int column = -1;
-  };
+  using Entry = FlowEntry;
 
   explicit FlowLayout(QWidget* parent);
-  ~FlowLayout() override;
 
   void add_entry(QWidget* w, int padx, int pady, Qt::Alignment sticky);
   // Assigns rows and columns for the width `width` (the fit test of the reflow) and returns
   // whether any cell changed.
   bool assign_cells(int width);
   // Cells as the last assignment left them, in the order the items were added.
-  const QVector<Entry>& entries() const { return entries_; }
+  const QList<Entry>& entries() const { return entries_; }
   int row_count() const;
 
   // QLayout
   void addItem(QLayoutItem* item) override;
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  int count() const override;
   QSize sizeHint() const override;
   QSize minimumSize() const override;
   Qt::Orientations expandingDirections() const override;
@@ -66,7 +66,6 @@ class FlowLayout : public QLayout {
   // The room an entry takes with its spacing in a frame `limit` pixels wide.
   QSize entry_size(const Entry& e, int limit) const;
 
-  QVector<Entry> entries_;
   int assigned_width_ = QWIDGETSIZE_MAX;  // the width of the last assignment
 };
 

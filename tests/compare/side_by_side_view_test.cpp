@@ -345,7 +345,7 @@ TEST(SideBySideView, JumpsStepThroughTheDisplayedRows) {
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(v.table()->marked_row(), 0);
   // A render removes the mark.
-  v.search_entry()->setText(QStringLiteral("alpha "));
+  QTest::keyClick(v.search_entry(), Qt::Key_Space);  // "alpha " as the user types it
   EXPECT_EQ(v.table()->marked_row(), -1);
 }
 

@@ -72,7 +72,7 @@ TEST(SideBySideWindow, NothingIsCutOff) {
       QWidget* page = side_page(*w.gui);
 
       // The search makes the count text long; the controls wrap again around it.
-      page->findChild<QLineEdit*>()->setText(QStringLiteral("regel"));
+      QTest::keyClicks(page->findChild<QLineEdit*>(), QStringLiteral("regel"));
       w.settle();
       auto* controls = page->findChild<QWidget*>(QStringLiteral("contrast_controls"));
       ASSERT_NE(controls, nullptr);

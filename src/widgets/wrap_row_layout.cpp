@@ -1,4 +1,4 @@
-#include "compare/wrap_row_layout.h"
+#include "widgets/wrap_row_layout.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -6,12 +6,8 @@
 namespace tesmara {
 
 WrapRowLayout::WrapRowLayout(QWidget* parent, int hspace, int vspace)
-    : QLayout(parent), hspace_(hspace), vspace_(vspace) {
+    : EntryListLayout(parent), hspace_(hspace), vspace_(vspace) {
   setContentsMargins(0, 0, 0, 0);
-}
-
-WrapRowLayout::~WrapRowLayout() {
-  for (const Entry& e : entries_) delete e.item;
 }
 
 void WrapRowLayout::add_widget(QWidget* w, int gap_before) {
@@ -21,20 +17,6 @@ void WrapRowLayout::add_widget(QWidget* w, int gap_before) {
 }
 
 void WrapRowLayout::addItem(QLayoutItem* item) { entries_.push_back({item, 0}); }
-
-QLayoutItem* WrapRowLayout::itemAt(int index) const {
-  return index >= 0 && index < entries_.size() ? entries_[index].item : nullptr;
-}
-
-QLayoutItem* WrapRowLayout::takeAt(int index) {
-  if (index < 0 || index >= entries_.size()) return nullptr;
-  QLayoutItem* item = entries_[index].item;
-  entries_.removeAt(index);
-  invalidate();
-  return item;
-}
-
-int WrapRowLayout::count() const { return static_cast<int>(entries_.size()); }
 
 QList<int> WrapRowLayout::lines() const { return lines_; }
 

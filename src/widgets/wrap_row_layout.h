@@ -3,16 +3,21 @@
 // toolbar's flow, every line is laid out on its own (no columns shared between lines), so a
 // wide control in one line never pushes a control of another line past the right edge: each
 // control always gets the size it asks for, and only a control wider than the whole row is cut.
-#include <QLayout>
 #include <QList>
+
+#include "widgets/entry_list_layout.h"
 
 namespace tesmara {
 
-class WrapRowLayout final : public QLayout {
+struct WrapRowEntry {
+  QLayoutItem* item;
+  int gap_before;
+};
+
+class WrapRowLayout final : public EntryListLayout<WrapRowEntry> {
  public:
   // `hspace`: gap between neighbours in a line; `vspace`: gap between lines.
   explicit WrapRowLayout(QWidget* parent, int hspace = 4, int vspace = 2);
-  ~WrapRowLayout() override;
 
   // Adds a widget with extra room before it (beside the usual gap).
   void add_widget(QWidget* w, int gap_before = 0);
@@ -20,9 +25,6 @@ class WrapRowLayout final : public QLayout {
   QList<int> lines() const;
 
   void addItem(QLayoutItem* item) override;
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  int count() const override;
   QSize sizeHint() const override;
   QSize minimumSize() const override;
   Qt::Orientations expandingDirections() const override { return {}; }
@@ -34,11 +36,7 @@ class WrapRowLayout final : public QLayout {
   // Places the items for a width; returns the height used. With `apply` false it only measures.
   int arrange(const QRect& rect, bool apply) const;
 
-  struct Entry {
-    QLayoutItem* item;
-    int gap_before;
-  };
-  QList<Entry> entries_;
+  using Entry = WrapRowEntry;
   mutable QList<int> lines_;
   int hspace_;
   int vspace_;
