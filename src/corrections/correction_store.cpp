@@ -485,14 +485,11 @@ bool links_on_the_way(const QString& base, const QString& path) {
   return false;
 }
 
-}  // namespace
-
-std::optional<QStringList> parts_in_root(const RootState& state, const QString& path) {
+// parts_in_root with the instruction folder already resolved (not empty).
+std::optional<QStringList> parts_below_resolved_root(const fs::path& root, const QString& path) {
   const QString text = path_text(path);
   const QStringList parts = path_parts(text);
   if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) return std::nullopt;
-  const fs::path root = resolved_path(to_fs_path(state.root));
-  if (root.empty()) return std::nullopt;
   const bool absolute = to_fs_path(text).is_absolute() || to_fs_path(text).has_root_name();
   fs::path prefix = absolute ? to_fs_path(parts.first()) : fs::path(".");
   for (qsizetype i = absolute ? 1 : 0; i < parts.size(); ++i) {
@@ -503,14 +500,24 @@ std::optional<QStringList> parts_in_root(const RootState& state, const QString& 
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<QStringList> parts_in_root(const RootState& state, const QString& path) {
+  const fs::path root = resolved_path(to_fs_path(state.root));
+  if (root.empty()) return std::nullopt;
+  return parts_below_resolved_root(root, path);
+}
+
 TargetRefusal check_change_target(const RootState& state, const QString& path, QString* resolved) {
-  const auto parts = parts_in_root(state, path);
+  // The folder is resolved once, for finding the stored path in it and for where the write lands.
+  const fs::path root = resolved_path(to_fs_path(state.root));
+  if (root.empty()) return TargetRefusal::NotRestorable;
+  const auto parts = parts_below_resolved_root(root, path);
   if (!parts || !instruction_place(*parts)) return TargetRefusal::NotRestorable;
   const QString target = path_join(state.root, *parts);
   // Where the write really lands, links followed: inside the folder, in such a place too.
-  const fs::path root = resolved_path(to_fs_path(state.root));
   const fs::path real = resolved_path(to_fs_path(target));
-  if (root.empty() || real.empty()) return TargetRefusal::NotRestorable;
+  if (real.empty()) return TargetRefusal::NotRestorable;
   const auto real_parts = fs_parts_below(real, root);
   if (!real_parts) return TargetRefusal::LinkOutside;
   if (!instruction_place(*real_parts)) return TargetRefusal::NotRestorable;
