@@ -76,12 +76,7 @@ void walk(const fs::path& dir, const QString& dir_text, bool dir_unnamed, int de
   std::error_code ec;
   fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
   if (ec) return;
-  struct Subdir {
-    fs::path path;
-    QString text;
-    bool unnamed;
-  };
-  std::vector<Subdir> subdirs;
+  std::vector<Found> subdirs;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const fs::directory_entry& e = *it;
@@ -98,7 +93,7 @@ void walk(const fs::path& dir, const QString& dir_text, bool dir_unnamed, int de
       collect_file(e, dir_text, dir_unnamed, out);
     }
   }
-  for (const Subdir& d : subdirs) walk(d.path, d.text, d.unnamed, depth + 1, out);
+  for (const Found& d : subdirs) walk(d.path, d.text, d.unnamed, depth + 1, out);
 }
 
 void collect_project(const fs::path& project, const QString& project_text, bool project_unnamed,
@@ -146,12 +141,7 @@ QStringList discover_project_paths(const RootState& state, QStringList* unnamed)
 
   // Project folders in listing order; each is searched on its own (on several threads), and
   // the findings are joined in that order, as one walk would have found them.
-  struct Project {
-    fs::path path;
-    QString text;
-    bool unnamed;
-  };
-  std::vector<Project> projects;
+  std::vector<Found> projects;
   fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   if (ec) return {};
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {

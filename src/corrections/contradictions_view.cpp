@@ -122,16 +122,12 @@ IssueDetails issue_details(const Issue& issue) {
 std::map<QString, QString> applied_correction_times(const RootState& state) {
   std::map<QString, QString> times;
   if (!state.root_selected) return times;
-  const auto text_of = [](const ordered_json& record, const char* key) {
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? from_std(it->get<std::string>()) : QString();
-  };
   // File order is oldest first: a later applied record of the same identifier replaces the time.
   for (const ordered_json& record : load_history(state)) {
-    if (!record.is_object() || text_of(record, "status") != QStringLiteral("applied")) continue;
-    const QString id = text_of(record, "issue_id");
+    if (!record.is_object() || json_string(record, "status") != QStringLiteral("applied")) continue;
+    const QString id = json_string(record, "issue_id");
     if (id.isEmpty()) continue;
-    QString time = left_code_points(text_of(record, "created_at"), 19);
+    QString time = left_code_points(json_string(record, "created_at"), 19);
     time.replace(QLatin1Char('T'), QLatin1Char(' '));
     times[id] = time;
   }

@@ -126,25 +126,34 @@ std::optional<int> save_retention_days(AppHost& host, const QString& spin_text,
 
 // ---- history ----------------------------------------------------------------------------
 
-std::vector<ordered_json> load_history(const RootState& state) {
+namespace {
+
+// The records of a history document; none unless it is an array.
+std::vector<ordered_json> history_records(const std::optional<ordered_json>& doc) {
   std::vector<ordered_json> out;
-  const auto doc = read_json_file(state.correction_history);
   if (!doc || !doc->is_array()) return out;
   out.reserve(doc->size());
   for (const auto& item : *doc) out.push_back(item);
   return out;
 }
 
+}  // namespace
+
+std::vector<ordered_json> load_history(const RootState& state) {
+  return history_records(read_json_file(state.correction_history));
+}
+
 namespace {
 
 // A history file that is there but cannot be read as an array is copied aside before it is
-// replaced, so that a damaged or hand-edited file is never lost.
-void keep_unreadable_history(const RootState& state) {
-  if (!entry_exists(state.correction_history)) return;
+// replaced, so that a damaged or hand-edited file is never lost. Returns the history as read
+// when it is an array (then nothing is kept aside), none otherwise.
+std::optional<ordered_json> keep_unreadable_history(const RootState& state) {
+  if (!entry_exists(state.correction_history)) return std::nullopt;
   const BoundedFile file = read_bounded(state.correction_history);
   if (file.status == BoundedRead::Ok) {
-    const auto doc = parse_json_bytes(file.bytes);
-    if (doc && doc->is_array()) return;
+    auto doc = parse_json_bytes(file.bytes);
+    if (doc && doc->is_array()) return doc;
   }
   QString aside = path_join(state.correction_dir, QStringLiteral("korrekturen-unlesbar.json"));
   QString newest;
@@ -159,19 +168,20 @@ void keep_unreadable_history(const RootState& state) {
     // oversized file need not be: the entry itself is moved aside, as it is.
     fs::rename(to_fs_path(state.correction_history), to_fs_path(aside), ec);
     if (ec) throw_file_error(ec, state.correction_history);
-    return;
+    return std::nullopt;
   }
   const FileSnapshot current = read_file_snapshot(state.correction_history);
   // A writer that kept the file aside before its first change writes the history again at its
   // end: the same file is not kept twice.
   if (!newest.isEmpty()) {
     try {
-      if (read_file_snapshot(newest).bytes == current.bytes) return;
+      if (read_file_snapshot(newest).bytes == current.bytes) return std::nullopt;
     } catch (const FileError&) {
       // An aside copy that cannot be read is no copy of this file.
     }
   }
   write_file_snapshot(aside, current, CopyOverwrite::Refuse);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -192,9 +202,10 @@ std::vector<ordered_json> load_history_for_change(const RootState& state) {
     if (!probe.open(QIODevice::ReadOnly))
       throw FileError(QStringLiteral("%1: '%2'").arg(probe.errorString(), state.correction_history));
     probe.close();
-    keep_unreadable_history(state);
   }
-  return load_history(state);
+  // The read that decides whether the file is kept aside also gives the records: a history
+  // that is no array is kept aside and starts empty.
+  return history_records(keep_unreadable_history(state));
 }
 
 void save_history(const RootState& state, const std::vector<ordered_json>& history) {
@@ -474,14 +485,11 @@ bool links_on_the_way(const QString& base, const QString& path) {
   return false;
 }
 
-}  // namespace
-
-std::optional<QStringList> parts_in_root(const RootState& state, const QString& path) {
+// parts_in_root with the instruction folder already resolved (not empty).
+std::optional<QStringList> parts_below_resolved_root(const fs::path& root, const QString& path) {
   const QString text = path_text(path);
   const QStringList parts = path_parts(text);
   if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) return std::nullopt;
-  const fs::path root = resolved_path(to_fs_path(state.root));
-  if (root.empty()) return std::nullopt;
   const bool absolute = to_fs_path(text).is_absolute() || to_fs_path(text).has_root_name();
   fs::path prefix = absolute ? to_fs_path(parts.first()) : fs::path(".");
   for (qsizetype i = absolute ? 1 : 0; i < parts.size(); ++i) {
@@ -492,14 +500,24 @@ std::optional<QStringList> parts_in_root(const RootState& state, const QString& 
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<QStringList> parts_in_root(const RootState& state, const QString& path) {
+  const fs::path root = resolved_path(to_fs_path(state.root));
+  if (root.empty()) return std::nullopt;
+  return parts_below_resolved_root(root, path);
+}
+
 TargetRefusal check_change_target(const RootState& state, const QString& path, QString* resolved) {
-  const auto parts = parts_in_root(state, path);
+  // The folder is resolved once, for finding the stored path in it and for where the write lands.
+  const fs::path root = resolved_path(to_fs_path(state.root));
+  if (root.empty()) return TargetRefusal::NotRestorable;
+  const auto parts = parts_below_resolved_root(root, path);
   if (!parts || !instruction_place(*parts)) return TargetRefusal::NotRestorable;
   const QString target = path_join(state.root, *parts);
   // Where the write really lands, links followed: inside the folder, in such a place too.
-  const fs::path root = resolved_path(to_fs_path(state.root));
   const fs::path real = resolved_path(to_fs_path(target));
-  if (root.empty() || real.empty()) return TargetRefusal::NotRestorable;
+  if (real.empty()) return TargetRefusal::NotRestorable;
   const auto real_parts = fs_parts_below(real, root);
   if (!real_parts) return TargetRefusal::LinkOutside;
   if (!instruction_place(*real_parts)) return TargetRefusal::NotRestorable;

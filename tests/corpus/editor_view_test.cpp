@@ -81,7 +81,7 @@ TEST(EditorView, SaveOfABigFileBeforeAndAfterTheFill) {
   InstructionGui& gui = f.start_with_program_views();
   gui.window()->show();
   ASSERT_TRUE(editor_fill_pending(gui.editor()));
-  gui.save_current();
+  QTest::keyClick(gui.editor(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(f.bytes(path), big.toUtf8());
   EXPECT_FALSE(gui.dirty());
 
@@ -93,9 +93,12 @@ TEST(EditorView, SaveOfABigFileBeforeAndAfterTheFill) {
   EXPECT_EQ(gui.editor()->toPlainText(), big);
   EXPECT_FALSE(gui.dirty());
   EXPECT_EQ(gui.status(), status);
-  f.type(QStringLiteral("- Neue Regel.\n"));
+  gui.editor()->setFocus();
+  gui.editor()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(gui.editor(), QStringLiteral("- Neue Regel."));
+  QTest::keyClick(gui.editor(), Qt::Key_Return);
   EXPECT_TRUE(gui.dirty());
-  gui.save_current();
+  QTest::keyClick(gui.editor(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(f.bytes(path), (big + QStringLiteral("- Neue Regel.\n")).toUtf8());
 }
 
