@@ -143,6 +143,7 @@ QString editor_text(const QPlainTextEdit* editor) {
 
 FindResult find_in_editor(QPlainTextEdit* editor, const QString& needle, bool backward) {
   if (!editor || needle.isEmpty()) return FindResult::NotFound;
+  fill_editor_now(editor);  // a text still waiting to go in is what the user searches
   QTextDocument* doc = editor->document();
   const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
   QTextCursor hit = doc->find(needle, editor->textCursor(), flags);

@@ -64,6 +64,11 @@ TEST(EditorView, BigTextGoesInAfterTheEditorIsDrawn) {
   QCoreApplication::processEvents();
   EXPECT_EQ(editor->toPlainText(), "- neu\n");
   EXPECT_FALSE(editor->isReadOnly());
+  // Finding searches the text still waiting to go in, not the empty stand-in.
+  set_editor_text(editor, QStringLiteral("- neu\n") + big + QStringLiteral("- Suchziel\n"));
+  EXPECT_TRUE(editor_fill_pending(editor));
+  EXPECT_EQ(find_in_editor(editor, QStringLiteral("suchziel"), false), FindResult::Found);
+  EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Suchziel"));
   // An editor that was read-only stays so.
   editor->setReadOnly(true);
   set_editor_text(editor, big);
