@@ -270,54 +270,33 @@ class JsonReader {
   // the string value in `text` (value null) or any other value parsed into `value`.
   template <class Fn>
   bool read_object_document(Fn&& member) {
-    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    skip_bom();
     skip_space();
     if (p_ == end_ || *p_ != '{') return false;
     const Nest nest(depth_);
     ++p_;
-    skip_space();
-    if (p_ != end_ && *p_ == '}') {
-      ++p_;
-    } else {
-      // Reused for every member: no allocation per key or string value.
-      std::string key, text;
-      ordered_json value;
-      for (;;) {
-        skip_space();
-        if (p_ == end_ || *p_ != '"') return false;
-        key.clear();
-        if (!read_string(key)) return false;
-        skip_space();
-        if (p_ == end_ || *p_ != ':') return false;
-        ++p_;
-        skip_space();
-        if (p_ != end_ && *p_ == '"') {
-          text.clear();
-          if (!read_string(text)) return false;
-          member(std::string_view(key), std::string_view(text), static_cast<const ordered_json*>(nullptr));
-        } else {
-          value = nullptr;
-          if (!read_value(value)) return false;
-          member(std::string_view(key), std::string_view(), static_cast<const ordered_json*>(&value));
-        }
-        skip_space();
-        if (p_ == end_) return false;
-        if (*p_ == ',') {
-          ++p_;
-          continue;
-        }
-        if (*p_ != '}') return false;
-        ++p_;
-        break;
+    // Reused for every member: no allocation per key or string value.
+    std::string key, text;
+    ordered_json value;
+    const bool ok = read_members(key, [&] {
+      if (p_ != end_ && *p_ == '"') {
+        text.clear();
+        if (!read_string(text)) return false;
+        member(std::string_view(key), std::string_view(text), static_cast<const ordered_json*>(nullptr));
+      } else {
+        value = nullptr;
+        if (!read_value(value)) return false;
+        member(std::string_view(key), std::string_view(), static_cast<const ordered_json*>(&value));
       }
-    }
+      return true;
+    });
+    if (!ok) return false;
     skip_space();
     return p_ == end_;
   }
 
   bool read_document(ordered_json& out) {
-    // The library skips one byte order mark at the very start.
-    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    skip_bom();
     skip_space();
     if (!read_value(out)) return false;
     skip_space();
@@ -326,6 +305,11 @@ class JsonReader {
 
  private:
   using Members = std::vector<std::pair<std::string, ordered_json>>;
+
+  // The library skips one byte order mark at the very start.
+  void skip_bom() {
+    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+  }
 
   void skip_space() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -369,27 +353,25 @@ class JsonReader {
     ~Nest() { --depth; }
   };
 
-  bool read_object(ordered_json& out) {
-    const Nest nest(depth_);
-    if (depth_ > kMaxJsonDepth) return false;
-    ++p_;  // '{'
-    Members members;
+  // The members of an object whose '{' has been read, up to and past its '}': each key is read
+  // into `key`, then `read_member_value()` reads the value that follows the colon.
+  template <class Fn>
+  bool read_members(std::string& key, Fn&& read_member_value) {
     skip_space();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
-      out = ordered_json::object();
       return true;
     }
     for (;;) {
       skip_space();
       if (p_ == end_ || *p_ != '"') return false;
-      members.emplace_back();
-      if (!read_string(members.back().first)) return false;
+      key.clear();
+      if (!read_string(key)) return false;
       skip_space();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       skip_space();
-      if (!read_value(members.back().second)) return false;
+      if (!read_member_value()) return false;
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -398,8 +380,21 @@ class JsonReader {
       }
       if (*p_ != '}') return false;
       ++p_;
-      break;
+      return true;
     }
+  }
+
+  bool read_object(ordered_json& out) {
+    const Nest nest(depth_);
+    if (depth_ > kMaxJsonDepth) return false;
+    ++p_;  // '{'
+    Members members;
+    std::string key;
+    const bool ok = read_members(key, [&] {
+      members.emplace_back(std::move(key), nullptr);
+      return read_value(members.back().second);
+    });
+    if (!ok) return false;
     out = merge_members(members);
     return true;
   }
