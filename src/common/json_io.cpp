@@ -639,25 +639,30 @@ std::optional<ordered_json> parse_json_utf8(std::string_view utf8) {
 
 std::optional<ordered_json> parse_json(const QString& text) { return parse_json_utf8(to_std(text)); }
 
-std::optional<ordered_json> parse_json_bytes(const QByteArray& bytes) {
+namespace {
+
+// The bytes of a store file as UTF-8 for the reader. Well-formed UTF-8 is what decoding and
+// encoding again would give (line breaks are white space to JSON and never valid inside a
+// string), so it goes to the reader as it is, after a byte order mark; anything else is decoded
+// as read_text decodes it, into `decoded`.
+std::string_view utf8_of(const QByteArray& bytes, std::string& decoded) {
   const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  // Well-formed UTF-8 is what decoding and encoding again would give (line breaks are white
-  // space to JSON and never valid inside a string), so the bytes go to the parser as they are.
   if (is_well_formed_utf8(bytes, start))
-    return parse_json_utf8(std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start)));
-  return parse_json(decode_text(bytes));
+    return std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start));
+  decoded = to_std(decode_text(bytes));
+  return decoded;
+}
+
+}  // namespace
+
+std::optional<ordered_json> parse_json_bytes(const QByteArray& bytes) {
+  std::string decoded;
+  return parse_json_utf8(utf8_of(bytes, decoded));
 }
 
 bool read_json_object_bytes(const QByteArray& bytes, const JsonMemberFn& member) {
-  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   std::string decoded;
-  std::string_view utf8;
-  if (is_well_formed_utf8(bytes, start)) {
-    utf8 = std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start));
-  } else {
-    decoded = to_std(decode_text(bytes));
-    utf8 = decoded;
-  }
+  const std::string_view utf8 = utf8_of(bytes, decoded);
   try {
     JsonReader reader(utf8);
     return reader.read_object_document(member);
