@@ -1,6 +1,5 @@
 #include "app/settings.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <filesystem>
 #include <system_error>
@@ -53,19 +52,17 @@ namespace {
 // holds an empty object, and anything that is not a regular file, is left alone.
 void keep_refused_settings(const QString& path) {
   namespace fs = std::filesystem;
+  // An empty object written out with blanks fits in 64 bytes; a larger file is never one.
+  // The stamp's size stays -1 when nothing could be found out about the path.
+  BoundedFile file = read_bounded(path, 64);
+  if (file.status == BoundedRead::Missing || file.status == BoundedRead::NotRegular || file.stamp.size <= 0) return;
+  if (file.status == BoundedRead::Ok) {
+    QByteArray& bytes = file.bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    if (bytes.simplified().replace(' ', QByteArray()) == "{}") return;
+  }
   std::error_code ec;
   const fs::path p = to_fs_path(path);
-  if (!fs::is_regular_file(p, ec)) return;
-  const std::uintmax_t size = fs::file_size(p, ec);
-  if (ec || size == 0) return;
-  if (size <= 64) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-      QByteArray bytes = file.readAll();
-      if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-      if (bytes.simplified().replace(' ', QByteArray()) == "{}") return;
-    }
-  }
   const QString dir = path_parent(path);
   QString aside = path_join(dir, QStringLiteral("config-unlesbar.json"));
   for (int n = 2; fs::exists(fs::symlink_status(to_fs_path(aside), ec)); ++n)

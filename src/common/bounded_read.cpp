@@ -30,10 +30,7 @@ qint64 mtime_ns(const StatBuf& st) { return static_cast<qint64>(st.st_mtime) * 1
 #else
 using StatBuf = struct stat;
 int stat_path(const QString& path, StatBuf* st) { return ::stat(QFile::encodeName(path).constData(), st); }
-int open_path(const QString& path) {
-  // Non-blocking, so that a pipe swapped in after the type check cannot stall the open.
-  return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
+int open_path(const QString& path) { return open_nonblocking(path); }
 int stat_fd(int fd, StatBuf* st) { return ::fstat(fd, st); }
 bool is_regular(const StatBuf& st) { return S_ISREG(st.st_mode); }
 long long read_fd(int fd, char* buf, qint64 n) { return ::read(fd, buf, static_cast<size_t>(n)); }
@@ -67,6 +64,17 @@ BoundedRead classify(const StatBuf& st, qint64 limit) {
 
 }  // namespace
 
+#ifndef _WIN32
+int open_nonblocking(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  int fd = -1;
+  do {
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+#endif
+
 BoundedFile read_bounded(const QString& path, qint64 limit) {
   BoundedFile out;
   if (path.isEmpty()) {
@@ -86,7 +94,7 @@ BoundedFile read_bounded(const QString& path, qint64 limit) {
   int fd = -1;
   do {
     fd = open_path(path);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR);  // for _wopen; open_nonblocking retries by itself
   if (fd < 0) {
     out.status = missing_or_failed(errno);
     return out;

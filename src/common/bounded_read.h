@@ -45,6 +45,12 @@ struct BoundedFile {
 // checked before opening and again on the opened descriptor, which is opened non-blocking.
 BoundedFile read_bounded(const QString& path, qint64 limit = MAX_STORE_FILE_BYTES);
 
+#ifndef _WIN32
+// Opens `path` read-only and non-blocking, so that a pipe or device swapped in after a type
+// check cannot stall the open (EINTR is retried): a descriptor, or -1 with errno set.
+int open_nonblocking(const QString& path);
+#endif
+
 // The stamp of a regular file at `path` (links followed), none for anything else.
 std::optional<FileStamp> regular_file_stamp(const QString& path);
 

@@ -270,54 +270,33 @@ class JsonReader {
   // the string value in `text` (value null) or any other value parsed into `value`.
   template <class Fn>
   bool read_object_document(Fn&& member) {
-    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    skip_bom();
     skip_space();
     if (p_ == end_ || *p_ != '{') return false;
     const Nest nest(depth_);
     ++p_;
-    skip_space();
-    if (p_ != end_ && *p_ == '}') {
-      ++p_;
-    } else {
-      // Reused for every member: no allocation per key or string value.
-      std::string key, text;
-      ordered_json value;
-      for (;;) {
-        skip_space();
-        if (p_ == end_ || *p_ != '"') return false;
-        key.clear();
-        if (!read_string(key)) return false;
-        skip_space();
-        if (p_ == end_ || *p_ != ':') return false;
-        ++p_;
-        skip_space();
-        if (p_ != end_ && *p_ == '"') {
-          text.clear();
-          if (!read_string(text)) return false;
-          member(std::string_view(key), std::string_view(text), static_cast<const ordered_json*>(nullptr));
-        } else {
-          value = nullptr;
-          if (!read_value(value)) return false;
-          member(std::string_view(key), std::string_view(), static_cast<const ordered_json*>(&value));
-        }
-        skip_space();
-        if (p_ == end_) return false;
-        if (*p_ == ',') {
-          ++p_;
-          continue;
-        }
-        if (*p_ != '}') return false;
-        ++p_;
-        break;
+    // Reused for every member: no allocation per key or string value.
+    std::string key, text;
+    ordered_json value;
+    const bool ok = read_members(key, [&] {
+      if (p_ != end_ && *p_ == '"') {
+        text.clear();
+        if (!read_string(text)) return false;
+        member(std::string_view(key), std::string_view(text), static_cast<const ordered_json*>(nullptr));
+      } else {
+        value = nullptr;
+        if (!read_value(value)) return false;
+        member(std::string_view(key), std::string_view(), static_cast<const ordered_json*>(&value));
       }
-    }
+      return true;
+    });
+    if (!ok) return false;
     skip_space();
     return p_ == end_;
   }
 
   bool read_document(ordered_json& out) {
-    // The library skips one byte order mark at the very start.
-    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    skip_bom();
     skip_space();
     if (!read_value(out)) return false;
     skip_space();
@@ -326,6 +305,11 @@ class JsonReader {
 
  private:
   using Members = std::vector<std::pair<std::string, ordered_json>>;
+
+  // The library skips one byte order mark at the very start.
+  void skip_bom() {
+    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+  }
 
   void skip_space() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -369,27 +353,25 @@ class JsonReader {
     ~Nest() { --depth; }
   };
 
-  bool read_object(ordered_json& out) {
-    const Nest nest(depth_);
-    if (depth_ > kMaxJsonDepth) return false;
-    ++p_;  // '{'
-    Members members;
+  // The members of an object whose '{' has been read, up to and past its '}': each key is read
+  // into `key`, then `read_member_value()` reads the value that follows the colon.
+  template <class Fn>
+  bool read_members(std::string& key, Fn&& read_member_value) {
     skip_space();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
-      out = ordered_json::object();
       return true;
     }
     for (;;) {
       skip_space();
       if (p_ == end_ || *p_ != '"') return false;
-      members.emplace_back();
-      if (!read_string(members.back().first)) return false;
+      key.clear();
+      if (!read_string(key)) return false;
       skip_space();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       skip_space();
-      if (!read_value(members.back().second)) return false;
+      if (!read_member_value()) return false;
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -398,8 +380,21 @@ class JsonReader {
       }
       if (*p_ != '}') return false;
       ++p_;
-      break;
+      return true;
     }
+  }
+
+  bool read_object(ordered_json& out) {
+    const Nest nest(depth_);
+    if (depth_ > kMaxJsonDepth) return false;
+    ++p_;  // '{'
+    Members members;
+    std::string key;
+    const bool ok = read_members(key, [&] {
+      members.emplace_back(std::move(key), nullptr);
+      return read_value(members.back().second);
+    });
+    if (!ok) return false;
     out = merge_members(members);
     return true;
   }
@@ -644,25 +639,30 @@ std::optional<ordered_json> parse_json_utf8(std::string_view utf8) {
 
 std::optional<ordered_json> parse_json(const QString& text) { return parse_json_utf8(to_std(text)); }
 
-std::optional<ordered_json> parse_json_bytes(const QByteArray& bytes) {
+namespace {
+
+// The bytes of a store file as UTF-8 for the reader. Well-formed UTF-8 is what decoding and
+// encoding again would give (line breaks are white space to JSON and never valid inside a
+// string), so it goes to the reader as it is, after a byte order mark; anything else is decoded
+// as read_text decodes it, into `decoded`.
+std::string_view utf8_of(const QByteArray& bytes, std::string& decoded) {
   const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  // Well-formed UTF-8 is what decoding and encoding again would give (line breaks are white
-  // space to JSON and never valid inside a string), so the bytes go to the parser as they are.
   if (is_well_formed_utf8(bytes, start))
-    return parse_json_utf8(std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start)));
-  return parse_json(decode_text(bytes));
+    return std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start));
+  decoded = to_std(decode_text(bytes));
+  return decoded;
+}
+
+}  // namespace
+
+std::optional<ordered_json> parse_json_bytes(const QByteArray& bytes) {
+  std::string decoded;
+  return parse_json_utf8(utf8_of(bytes, decoded));
 }
 
 bool read_json_object_bytes(const QByteArray& bytes, const JsonMemberFn& member) {
-  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   std::string decoded;
-  std::string_view utf8;
-  if (is_well_formed_utf8(bytes, start)) {
-    utf8 = std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - start));
-  } else {
-    decoded = to_std(decode_text(bytes));
-    utf8 = decoded;
-  }
+  const std::string_view utf8 = utf8_of(bytes, decoded);
   try {
     JsonReader reader(utf8);
     return reader.read_object_document(member);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/bounded_read.h"
 #include "common/os_error.h"
 
 namespace tesmara {
@@ -226,14 +227,8 @@ QString read_text(const QString& path, TextEncoding* used) {
   struct stat st {};
   if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     throw FileError(QStringLiteral("Not a regular file: ") + path);
-  int fd = -1;
-  do {
-    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == EISDIR) throw FileError(os_error_text(EISDIR));
-    throw FileError(os_error_text(errno));
-  }
+  const int fd = open_nonblocking(path);
+  if (fd < 0) throw FileError(os_error_text(errno));
   // What was opened counts, in case the entry was swapped between the check and the open.
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool folder = S_ISDIR(st.st_mode);
