@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +9,7 @@
 #include "common/os_error.h"
 #include "common/qt_print.h"
 #include "common/text_io.h"
+#include "hostile_files.h"
 
 using namespace tesmara;
 
@@ -106,15 +103,22 @@ TEST(TextIo, ReadTextErrorsCarryTheSystemMessage) {
 #endif
   }
 #ifndef _WIN32
-  // A named pipe in place of an instruction file (an agent swapped it in, or a cloned folder
-  // carries one): refused at once instead of waiting for a writer that never comes.
-  const QString pipe = dir.filePath(QStringLiteral("AGENTS.md"));
-  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  try {
-    read_text(pipe);
-    FAIL() << "no error for a pipe";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("Not a regular file: ") + pipe);
+  // A named pipe or a link to /dev/zero in place of an instruction file (an agent swapped it in,
+  // or a cloned folder carries one): refused at once, never a wait for a writer that never comes
+  // or a read without end.
+  for (const hostile::Kind kind : hostile::all_kinds()) {
+    const QString planted = dir.filePath(QStringLiteral("AGENTS.md"));
+    hostile::plant(planted, kind);
+    hostile::within_deadline(
+        [&] {
+          try {
+            read_text(planted);
+            ADD_FAILURE() << "no error for a " << hostile::kind_name(kind);
+          } catch (const FileError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Not a regular file: ") + planted);
+          }
+        },
+        hostile::kind_name(kind));
   }
 #endif
 }
